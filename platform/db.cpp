@@ -1,0 +1,339 @@
+#include "db.h"
+
+#include "errors.h"
+#include "rtl.h"
+
+#define SQLITE_HAS_CODEC 1
+#include <sqlite3.h>
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace {
+
+const QString kStoredDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+FieldType declaredType(const char* declared)
+{
+    const QByteArray type = QByteArray(declared ? declared : "").toUpper();
+    if (type.contains("INT"))
+        return FieldType::Integer;
+    if (type.contains("REAL") || type.contains("DOUB") || type.contains("FLOA") || type.contains("NUMERIC"))
+        return FieldType::Float;
+    if (type.contains("DATE") || type.contains("TIME"))
+        return FieldType::DateTime;
+    return FieldType::String;
+}
+
+FieldType valueType(sqlite3_stmt* statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER: return FieldType::Integer;
+    case SQLITE_FLOAT: return FieldType::Float;
+    default: return FieldType::String;
+    }
+}
+
+QVariant readValue(sqlite3_stmt* statement, int column, FieldType type)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_NULL: return {};
+    case SQLITE_INTEGER: return QVariant::fromValue<qlonglong>(sqlite3_column_int64(statement, column));
+    case SQLITE_FLOAT: return sqlite3_column_double(statement, column);
+    default: break;
+    }
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+                                           sqlite3_column_bytes(statement, column));
+    if (type == FieldType::DateTime) {
+        const QDateTime stored = QDateTime::fromString(text, kStoredDateFormat);
+        if (stored.isValid())
+            return stored;
+    }
+    return text;
+}
+
+}
+
+// ---------------------------------------------------------------------------------------------- Connection
+
+Connection::~Connection() { close(); }
+
+void Connection::open(const QString& fileName, const QString& key)
+{
+    close();
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(fileName.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) {
+        const QByteArray keyBytes = key.toUtf8();
+        rc = sqlite3_key(db, keyBytes.constData(), int(keyBytes.size()));
+    }
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 2000);
+        // Reading the schema proves the key: a wrong key or a foreign file fails here.
+        rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        const QString reason = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        sqlite3_close(db);
+        throw EDatabaseError(reason);
+    }
+    m_db = db;
+    m_fileName = fileName;
+}
+
+void Connection::close()
+{
+    if (m_db)
+        sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+sqlite3* Connection::handle() const
+{
+    if (!m_db)
+        throw EDatabaseError(QStringLiteral("Connection is not open"));
+    return m_db;
+}
+
+void Connection::execute(const char* sql)
+{
+    if (sqlite3_exec(handle(), sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+}
+
+// ---------------------------------------------------------------------------------------------- Field
+
+Field::Field(QString name, FieldType type, QVariant value)
+    : m_name(std::move(name)), m_type(type), m_value(std::move(value))
+{
+}
+
+QString Field::asString() const
+{
+    if (m_value.isNull())
+        return {};
+    switch (m_value.typeId()) {
+    case QMetaType::LongLong: return QString::number(m_value.toLongLong());
+    case QMetaType::Double: return rtl::FloatToStr(m_value.toDouble());
+    case QMetaType::QDateTime: return rtl::DateTimeToStr(m_value.toDateTime());
+    default: return m_value.toString();
+    }
+}
+
+int Field::asInteger() const
+{
+    if (m_value.isNull())
+        return 0;
+    switch (m_value.typeId()) {
+    case QMetaType::LongLong: return int(m_value.toLongLong());
+    case QMetaType::Double: return int(std::lround(m_value.toDouble()));
+    default: return rtl::StrToInt(asString());
+    }
+}
+
+long double Field::asFloat() const
+{
+    if (m_value.isNull())
+        return 0;
+    switch (m_value.typeId()) {
+    case QMetaType::LongLong: return m_value.toLongLong();
+    case QMetaType::Double: return m_value.toDouble();
+    default: return rtl::StrToFloat(asString());
+    }
+}
+
+QDateTime Field::asDateTime() const
+{
+    if (m_value.isNull())
+        return {};
+    if (m_value.typeId() == QMetaType::QDateTime)
+        return m_value.toDateTime();
+    return rtl::StrToDateTime(asString());
+}
+
+// ---------------------------------------------------------------------------------------------- Query
+
+struct Query::Statement
+{
+    sqlite3_stmt* handle = nullptr;
+    ~Statement() { sqlite3_finalize(handle); }
+};
+
+Query::Query(Connection& connection, const QString& name) : m_connection(connection)
+{
+    setObjectName(name);
+}
+
+void Query::close()
+{
+    const bool wasActive = m_active;
+    m_active = false;
+    m_names.clear();
+    m_types.clear();
+    m_rows.clear();
+    m_row = 0;
+    m_eof = true;
+    if (wasActive)
+        emit closed();
+}
+
+void Query::clearSql()
+{
+    m_sql.clear();
+    m_params.clear();
+}
+
+void Query::addSql(const QString& line) { m_sql.append(line); }
+
+void Query::setParam(const QString& name, const QVariant& value)
+{
+    const QRegularExpression use(QStringLiteral(":%1\\b").arg(QRegularExpression::escape(name)));
+    if (!use.match(sqlText()).hasMatch())
+        throw EDatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
+    if (value.typeId() == QMetaType::QDateTime)
+        m_params[name] = value.toDateTime().toString(kStoredDateFormat);
+    else if (value.typeId() == QMetaType::QDate)
+        m_params[name] = value.toDate().startOfDay().toString(kStoredDateFormat);
+    else
+        m_params[name] = value;
+}
+
+void Query::fail() const
+{
+    throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(m_connection.handle())));
+}
+
+void Query::bindAll(Statement& statement) const
+{
+    sqlite3_stmt* handle = statement.handle;
+    for (int i = 1; i <= sqlite3_bind_parameter_count(handle); ++i) {
+        const QString name = QString::fromUtf8(sqlite3_bind_parameter_name(handle, i)).mid(1);
+        const QVariant value = m_params.value(name);
+        int rc = SQLITE_OK;
+        switch (value.typeId()) {
+        case QMetaType::UnknownType: rc = sqlite3_bind_null(handle, i); break;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::Bool: rc = sqlite3_bind_int64(handle, i, value.toLongLong()); break;
+        case QMetaType::Double:
+        case QMetaType::Float: rc = sqlite3_bind_double(handle, i, value.toDouble()); break;
+        default: {
+            const QByteArray text = value.toString().toUtf8();
+            rc = sqlite3_bind_text(handle, i, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+        if (rc != SQLITE_OK)
+            fail();
+    }
+}
+
+void Query::open()
+{
+    close();
+    Statement statement;
+    const QByteArray sql = sqlText().toUtf8();
+    if (sqlite3_prepare_v2(m_connection.handle(), sql.constData(), int(sql.size()), &statement.handle, nullptr)
+        != SQLITE_OK)
+        fail();
+    bindAll(statement);
+
+    const int columns = sqlite3_column_count(statement.handle);
+    QVector<bool> typeFromValues(columns);
+    for (int c = 0; c < columns; ++c) {
+        m_names.append(QString::fromUtf8(sqlite3_column_name(statement.handle, c)));
+        const char* declared = sqlite3_column_decltype(statement.handle, c);
+        typeFromValues[c] = declared == nullptr;
+        m_types.append(declaredType(declared));
+    }
+    int rc;
+    while ((rc = sqlite3_step(statement.handle)) == SQLITE_ROW) {
+        QVector<QVariant> row(columns);
+        for (int c = 0; c < columns; ++c) {
+            if (typeFromValues[c] && sqlite3_column_type(statement.handle, c) != SQLITE_NULL) {
+                m_types[c] = valueType(statement.handle, c);
+                typeFromValues[c] = false;
+            }
+            row[c] = readValue(statement.handle, c, m_types[c]);
+        }
+        m_rows.append(row);
+    }
+    if (rc != SQLITE_DONE) {
+        m_names.clear();
+        m_types.clear();
+        m_rows.clear();
+        fail();
+    }
+    m_active = true;
+    m_row = 0;
+    m_eof = m_rows.isEmpty();
+    emit opened();
+    emit currentRowChanged(recNo());
+}
+
+int Query::execSql()
+{
+    close();
+    Statement statement;
+    const QByteArray sql = sqlText().toUtf8();
+    if (sqlite3_prepare_v2(m_connection.handle(), sql.constData(), int(sql.size()), &statement.handle, nullptr)
+        != SQLITE_OK)
+        fail();
+    bindAll(statement);
+    int rc;
+    while ((rc = sqlite3_step(statement.handle)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        fail();
+    return sqlite3_changes(m_connection.handle());
+}
+
+void Query::first()
+{
+    m_row = 0;
+    m_eof = m_rows.isEmpty();
+    emit currentRowChanged(recNo());
+}
+
+void Query::next()
+{
+    if (m_row + 1 < m_rows.size()) {
+        ++m_row;
+        emit currentRowChanged(m_row);
+    } else {
+        m_eof = true;
+    }
+}
+
+void Query::setRecNo(int row)
+{
+    if (row < 0 || row >= m_rows.size() || row == m_row)
+        return;
+    m_row = row;
+    m_eof = false;
+    emit currentRowChanged(m_row);
+}
+
+int Query::fieldIndex(const QString& name) const
+{
+    for (int c = 0; c < m_names.size(); ++c)
+        if (m_names[c].compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+Field Query::field(int row, int column) const
+{
+    return Field(m_names[column], m_types[column], m_rows[row][column]);
+}
+
+Field Query::fieldByName(const QString& name) const
+{
+    const int column = fieldIndex(name);
+    if (column < 0)
+        throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(objectName(), name));
+    if (m_rows.isEmpty())
+        return Field(m_names[column], m_types[column], QVariant());
+    return field(m_row, column);
+}

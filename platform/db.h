@@ -1,0 +1,136 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+struct sqlite3;
+
+// The database file: a SQLCipher database opened with its key. Statements run through Query.
+class Connection
+{
+public:
+    Connection() = default;
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens an existing database file (never creates one) and checks the key.
+    // Raises EDatabaseError when the file is missing, locked or the key is wrong.
+    void open(const QString& fileName, const QString& key);
+    void close();
+    bool connected() const { return m_db != nullptr; }
+    const QString& fileName() const { return m_fileName; }
+
+    // Runs the steps of one change together: all of them stay, or none when one fails.
+    template <class Steps>
+    void transaction(Steps&& steps)
+    {
+        execute("begin transaction");
+        try {
+            steps();
+        } catch (...) {
+            execute("rollback");
+            throw;
+        }
+        execute("commit");
+    }
+
+    sqlite3* handle() const;
+
+private:
+    void execute(const char* sql);
+
+    sqlite3* m_db = nullptr;
+    QString m_fileName;
+};
+
+// How a column's values are typed, from its declared type (or its values for an expression).
+enum class FieldType { String, Integer, Float, DateTime };
+
+// One column of the current row.
+class Field
+{
+public:
+    Field(QString name, FieldType type, QVariant value);
+
+    const QString& name() const { return m_name; }
+    FieldType type() const { return m_type; }
+    bool isNull() const { return m_value.isNull(); }
+    const QVariant& value() const { return m_value; }
+
+    // Null gives "", numbers their general form, dates the date text (with the time when not midnight).
+    QString asString() const;
+    // Null gives 0; a text converts or raises EConvertError.
+    int asInteger() const;
+    long double asFloat() const;
+    QDateTime asDateTime() const;
+
+private:
+    QString m_name;
+    FieldType m_type;
+    QVariant m_value;
+};
+
+// A named query: statement lines, parameters by ":name", then open (a select, whose rows are kept)
+// or execSql (insert, delete, update). The rows are walked with first/next/eof or addressed by number.
+class Query : public QObject
+{
+    Q_OBJECT
+
+public:
+    Query(Connection& connection, const QString& name);
+
+    void close();
+    void clearSql();
+    void addSql(const QString& line);
+    QString sqlText() const { return m_sql.join(QLatin1Char('\n')); }
+
+    // Sets a parameter of the statement: a text, an integer, a double or a date and time (stored in
+    // the canonical form "yyyy-MM-dd HH:mm:ss"). A name that the statement lacks raises EDatabaseError.
+    void setParam(const QString& name, const QVariant& value);
+
+    void open();
+    int execSql();
+
+    bool active() const { return m_active; }
+    int recordCount() const { return int(m_rows.size()); }
+    bool eof() const { return m_eof; }
+    void first();
+    void next();
+    // The current row, 0 for the first; -1 when there is none.
+    int recNo() const { return m_active && !m_rows.isEmpty() ? m_row : -1; }
+    void setRecNo(int row);
+
+    int fieldCount() const { return int(m_names.size()); }
+    const QStringList& fieldNames() const { return m_names; }
+    FieldType fieldType(int column) const { return m_types[column]; }
+    QVariant value(int row, int column) const { return m_rows[row][column]; }
+    Field field(int row, int column) const;
+    // The column of the current row; a name that the result lacks raises EDatabaseError.
+    Field fieldByName(const QString& name) const;
+    int fieldIndex(const QString& name) const;
+
+signals:
+    void opened();
+    void closed();
+    void currentRowChanged(int row);
+
+private:
+    struct Statement;
+    void bindAll(Statement& statement) const;
+    [[noreturn]] void fail() const;
+
+    Connection& m_connection;
+    QStringList m_sql;
+    QHash<QString, QVariant> m_params;
+    QStringList m_names;
+    QVector<FieldType> m_types;
+    QVector<QVector<QVariant>> m_rows;
+    int m_row = 0;
+    bool m_eof = true;
+    bool m_active = false;
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+
+// The program's error types. An operation ends by throwing one; the guard at the edge of every
+// user action turns it into the default error box, or into nothing for a silent cancellation.
+class Exception : public std::exception
+{
+public:
+    explicit Exception(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
+    const QString& message() const { return m_message; }
+    const char* what() const noexcept override { return m_utf8.constData(); }
+
+private:
+    QString m_message;
+    QByteArray m_utf8;
+};
+
+// Silent cancellation: ends the operation without any message.
+class EAbort : public Exception
+{
+public:
+    EAbort() : Exception(QStringLiteral("Operation aborted")) {}
+};
+
+// A text that does not convert to a number or a date.
+class EConvertError : public Exception
+{
+    using Exception::Exception;
+};
+
+// A failed database operation.
+class EDatabaseError : public Exception
+{
+    using Exception::Exception;
+};
+
+// A floating-point operation without a valid result.
+class EInvalidOp : public Exception
+{
+public:
+    EInvalidOp() : Exception(QStringLiteral("Invalid floating point operation")) {}
+};
+
+// A file that cannot be created, read or written.
+class EInOutError : public Exception
+{
+    using Exception::Exception;
+};
+
+// Throws the silent cancellation.
+[[noreturn]] inline void Abort() { throw EAbort(); }

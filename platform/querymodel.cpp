@@ -1,0 +1,87 @@
+#include "querymodel.h"
+
+#include "db.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QTableView>
+
+QueryModel::QueryModel(Query& query, QObject* parent) : QAbstractTableModel(parent), m_query(query)
+{
+    connect(&query, &Query::opened, this, [this] {
+        beginResetModel();
+        endResetModel();
+    });
+    connect(&query, &Query::closed, this, [this] {
+        beginResetModel();
+        endResetModel();
+    });
+}
+
+void QueryModel::setColumns(const QList<Column>& columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    endResetModel();
+}
+
+QList<QueryModel::Column> QueryModel::shownColumns() const
+{
+    if (!m_columns.isEmpty())
+        return m_columns;
+    QList<Column> all;
+    for (const QString& name : m_query.fieldNames())
+        all.append({name, name});
+    return all;
+}
+
+int QueryModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() || !m_query.active() ? 0 : m_query.recordCount();
+}
+
+int QueryModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(shownColumns().size());
+}
+
+QVariant QueryModel::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid() || !m_query.active())
+        return {};
+    const int column = m_query.fieldIndex(shownColumns().value(index.column()).field);
+    if (column < 0)
+        return {};
+    return m_query.field(index.row(), column).asString();
+}
+
+QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Horizontal)
+        return shownColumns().value(section).title;
+    return {};
+}
+
+void bindGrid(QTableView* grid, QueryModel* model)
+{
+    grid->setModel(model);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Query* query = &model->query();
+    auto showCurrent = [grid, model, query] {
+        const int row = query->recNo();
+        if (row >= 0 && model->columnCount() > 0)
+            grid->setCurrentIndex(model->index(row, qMax(0, grid->currentIndex().column())));
+    };
+    QObject::connect(query, &Query::currentRowChanged, grid, showCurrent);
+    QObject::connect(model, &QAbstractItemModel::modelReset, grid, showCurrent);
+    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, grid,
+                     [query](const QModelIndex& current) {
+                         if (current.isValid())
+                             query->setRecNo(current.row());
+                     });
+    showCurrent();
+}

@@ -1,0 +1,125 @@
+#include "shell.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+namespace shell {
+
+namespace {
+
+QString g_title;
+bool g_terminate = false;
+Script* g_script = nullptr;
+
+QMessageBox::Icon toQtIcon(Icon icon)
+{
+    switch (icon) {
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::Warning: return QMessageBox::Warning;
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::Stop: return QMessageBox::Critical;
+    case Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+int showBox(const QString& text, const QString& caption, Buttons buttons, Icon icon)
+{
+    QMessageBox box(toQtIcon(icon), caption, text, QMessageBox::NoButton, QApplication::activeWindow());
+    if (buttons == Buttons::YesNo) {
+        box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
+        QAbstractButton* no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
+        box.exec();
+        return box.clickedButton() == no ? No : Yes;
+    }
+    box.addButton(QMessageBox::Ok);
+    box.exec();
+    return Ok;
+}
+
+}
+
+int record(Box::Kind kind, const QString& caption, const QString& text, Buttons buttons)
+{
+    g_script->m_boxes.append({kind, caption, text});
+    if (!g_script->m_answers.isEmpty())
+        return g_script->m_answers.takeFirst();
+    return buttons == Buttons::YesNo ? Yes : Ok;
+}
+
+void setApplicationTitle(const QString& title)
+{
+    g_title = title;
+    QApplication::setApplicationDisplayName(title);
+}
+
+QString applicationTitle() { return g_title; }
+
+void showMessage(const QString& text)
+{
+    if (g_script) {
+        record(Box::Message, g_title, text, Buttons::Ok);
+        return;
+    }
+    showBox(text, g_title, Buttons::Ok, Icon::None);
+}
+
+void showError(const QString& text)
+{
+    if (g_script) {
+        record(Box::Error, g_title, text, Buttons::Ok);
+        return;
+    }
+    showBox(text, g_title, Buttons::Ok, Icon::Stop);
+}
+
+int messageBox(const QString& text, const QString& caption, Buttons buttons, Icon icon)
+{
+    if (g_script)
+        return record(buttons == Buttons::YesNo ? Box::Question : Box::Message, caption, text, buttons);
+    return showBox(text, caption, buttons, icon);
+}
+
+void openFolder(const QString& folder)
+{
+    if (g_script) {
+        g_script->m_folders.append(folder);
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+void terminate()
+{
+    g_terminate = true;
+    QCoreApplication::quit();
+}
+
+bool terminateRequested() { return g_terminate; }
+
+void processMessages() { QCoreApplication::processEvents(); }
+
+Script::Script()
+{
+    g_script = this;
+    g_terminate = false;
+}
+
+Script::~Script()
+{
+    g_script = nullptr;
+    g_terminate = false;
+}
+
+QStringList Script::texts() const
+{
+    QStringList result;
+    for (const Box& box : m_boxes)
+        result.append(box.text);
+    return result;
+}
+
+}

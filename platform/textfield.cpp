@@ -1,0 +1,87 @@
+#include "textfield.h"
+
+#include "guard.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+void TextField::setText(const QString& text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    showText();
+    if (m_onChange)
+        m_onChange();
+}
+
+void TextField::clear()
+{
+    m_items.clear();
+    showItems();
+    setText(QString());
+}
+
+void TextField::addItem(const QString& item)
+{
+    m_items.append(item);
+    showItems();
+}
+
+void TextField::typed(const QString& text)
+{
+    // The widget already shows what was typed; a handler that changes it shows its own text.
+    guarded([&] {
+        if (text == m_text)
+            return;
+        m_text = text;
+        if (m_onChange)
+            m_onChange();
+    });
+}
+
+void TextField::showText()
+{
+    if (m_edit && m_edit->text() != m_text) {
+        const QSignalBlocker blocker(m_edit);
+        m_edit->setText(m_text);
+    }
+    if (m_combo && m_combo->currentText() != m_text) {
+        const QSignalBlocker blocker(m_combo);
+        m_combo->setEditText(m_text);
+    }
+}
+
+void TextField::showItems()
+{
+    if (!m_combo)
+        return;
+    const QSignalBlocker blocker(m_combo);
+    m_combo->clear();
+    m_combo->addItems(m_items);
+    m_combo->setCurrentIndex(-1);
+    m_combo->setEditText(m_text);
+}
+
+void TextField::bind(QLineEdit* edit)
+{
+    m_edit = edit;
+    showText();
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [this](const QString& text) { typed(text); });
+}
+
+void TextField::bind(QComboBox* combo)
+{
+    m_combo = combo;
+    showItems();
+    QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo, [this](const QString& text) { typed(text); });
+    QObject::connect(combo, &QComboBox::textActivated, combo, [this](const QString& text) { typed(text); });
+}
+
+QWidget* TextField::widget() const
+{
+    if (m_edit)
+        return m_edit;
+    return m_combo;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QComboBox;
+class QLineEdit;
+class QWidget;
+
+// The text of one edit or combo box, owned by the program and mirrored by its widget.
+// Assigning a text that differs from the current one stores it, shows it in the widget and then
+// runs the change handler at once, nested inside the assignment, exactly as typing would; the same
+// text again runs nothing. Typing in the widget enters through the same path.
+class TextField
+{
+public:
+    TextField() = default;
+    TextField(const TextField&) = delete;
+    TextField& operator=(const TextField&) = delete;
+
+    const QString& text() const { return m_text; }
+    bool isEmpty() const { return m_text.isEmpty(); }
+    void setText(const QString& text);
+
+    // The change handler; it may throw, the error then ends the assignment that ran it.
+    void onChange(std::function<void()> handler) { m_onChange = std::move(handler); }
+
+    // The drop-down list of a combo box.
+    const QStringList& items() const { return m_items; }
+    // Empties the text and the list.
+    void clear();
+    // Adds an entry to the list; the text stays as it is.
+    void addItem(const QString& item);
+
+    void bind(QLineEdit* edit);
+    void bind(QComboBox* combo);
+    QWidget* widget() const;
+
+private:
+    void typed(const QString& text);
+    void showText();
+    void showItems();
+
+    QString m_text;
+    QStringList m_items;
+    std::function<void()> m_onChange;
+    QPointer<QLineEdit> m_edit;
+    QPointer<QComboBox> m_combo;
+};

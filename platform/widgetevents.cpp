@@ -1,0 +1,88 @@
+#include "widgetevents.h"
+
+#include "guard.h"
+
+#include <QAbstractScrollArea>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QWidget>
+
+namespace {
+
+// The character that a key press types, or 0 for keys that type none (arrows, function keys).
+QChar typedCharacter(const QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return QChar(WidgetEvents::Enter);
+    case Qt::Key_Backspace: return QChar(WidgetEvents::Backspace);
+    case Qt::Key_Escape: return QChar(WidgetEvents::Escape);
+    default: break;
+    }
+    const QString text = event->text();
+    if (text.size() == 1 && text[0].isPrint())
+        return text[0];
+    return QChar();
+}
+
+}
+
+WidgetEvents::WidgetEvents(QWidget* widget) : QObject(widget)
+{
+    setObjectName(QStringLiteral("WidgetEvents"));
+    widget->installEventFilter(this);
+    // Keys typed into a combo box and clicks on a grid reach their inner widgets.
+    if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->lineEdit())
+        combo->lineEdit()->installEventFilter(this);
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(widget))
+        area->viewport()->installEventFilter(this);
+}
+
+WidgetEvents* WidgetEvents::of(QWidget* widget)
+{
+    if (auto* existing = widget->findChild<WidgetEvents*>(QStringLiteral("WidgetEvents"), Qt::FindDirectChildrenOnly))
+        return existing;
+    return new WidgetEvents(widget);
+}
+
+bool WidgetEvents::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        if (!keyPress)
+            break;
+        auto* keyEvent = static_cast<QKeyEvent*>(event);
+        if (keyEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            break;
+        QChar key = typedCharacter(keyEvent);
+        if (key.isNull())
+            break;
+        const QChar original = key;
+        guarded([&] { keyPress(key); });
+        if (key.isNull())
+            return true;
+        if (key != original) {
+            QKeyEvent replaced(QEvent::KeyPress, 0, keyEvent->modifiers(), QString(key));
+            QCoreApplication::sendEvent(watched, &replaced);
+            return true;
+        }
+        break;
+    }
+    case QEvent::FocusIn:
+        if (enter && watched == parent())
+            guarded(enter);
+        break;
+    case QEvent::FocusOut:
+        if (exit && watched == parent())
+            guarded(exit);
+        break;
+    case QEvent::MouseButtonDblClick:
+        if (doubleClick)
+            guarded(doubleClick);
+        break;
+    default: break;
+    }
+    return QObject::eventFilter(watched, event);
+}

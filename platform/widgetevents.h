@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QChar>
+#include <QObject>
+#include <functional>
+
+class QWidget;
+
+// The key and focus events of one widget as the program handles them: a typed character that the
+// handler may change or discard (set to 0), focus entering and leaving, a double-click.
+// Handlers run guarded, so an error ends only that one event.
+class WidgetEvents : public QObject
+{
+public:
+    static WidgetEvents* of(QWidget* widget);
+
+    std::function<void(QChar& key)> keyPress;
+    std::function<void()> enter;
+    std::function<void()> exit;
+    std::function<void()> doubleClick;
+
+    static constexpr char16_t Enter = 13;
+    static constexpr char16_t Backspace = 8;
+    static constexpr char16_t Escape = 27;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit WidgetEvents(QWidget* widget);
+};

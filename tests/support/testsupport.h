@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QApplication>
+#include <QByteArray>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+// Runs an action on the next modal window that opens (from a zero-time timer), so that a test can
+// call a function that shows a dialog with exec() and answer the dialog from inside it.
+void whenModal(std::function<void(QWidget* dialog)> action);
+
+// Bytes written as a hexadecimal text "0A 00 ..." for readable comparisons.
+QByteArray hexBytes(const QByteArray& bytes);
+// The bytes of a text such as "0A 00 1F 00".
+QByteArray fromHex(const char* text);

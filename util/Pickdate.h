@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QDate>
+#include <QDialog>
+#include <QObject>
+#include <functional>
+
+class QAbstractButton;
+class QCalendarWidget;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The date picker "选择日期": a modal month calendar that opens on today's date. OK returns the
+// picked date through SelectedDate; 关闭 and Esc return nothing.
+class TBrDateForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TBrDateForm(QWidget* owner);
+
+    QDate SelectedDate() const;
+
+    // Handlers of the dialog.
+    void FormShow();
+    void FormActivate();
+    void CalendarChange();
+    void prioryearClick();
+    void nextyearClick();
+    void PrevMonthBtnClick();
+    void NextMonthBtnClick();
+    void CalendarDblClick();
+    void cancelBtnClick();
+    void FormKeyPress(QChar& key);
+};
+
+// The picker that a ">>>" button click has open, for the time of that click.
+extern TBrDateForm* BrDateForm;
+
+// The calling protocol of a date edit and its ">>>" button: the button shows while the edit has the
+// focus, and a click picks a date into the edit.
+class DateEditPicker : public QObject
+{
+    Q_OBJECT
+
+public:
+    // setText assigns the edit's text the way the page assigns texts; nextFocus (optional) takes
+    // the focus after OK.
+    DateEditPicker(QLineEdit* edit, QAbstractButton* button, std::function<void(const QString&)> setText,
+                   QWidget* nextFocus = nullptr);
+
+    void editEnter();
+    void editExit();
+    void buttonClick();
+};
