@@ -6,6 +6,7 @@
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -60,9 +61,21 @@ Connection::~Connection() { close(); }
 
 void Connection::open(const QString& fileName, const QString& key)
 {
+    connect(fileName, key, SQLITE_OPEN_READWRITE);
+}
+
+void Connection::create(const QString& fileName, const QString& key)
+{
+    if (QFileInfo::exists(fileName))
+        throw EDatabaseError(QStringLiteral("The database file %1 exists already").arg(fileName));
+    connect(fileName, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+}
+
+void Connection::connect(const QString& fileName, const QString& key, int flags)
+{
     close();
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(fileName.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = sqlite3_open_v2(fileName.toUtf8().constData(), &db, flags, nullptr);
     if (rc == SQLITE_OK) {
         const QByteArray keyBytes = key.toUtf8();
         rc = sqlite3_key(db, keyBytes.constData(), int(keyBytes.size()));

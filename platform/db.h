@@ -21,6 +21,8 @@ public:
     // Opens an existing database file (never creates one) and checks the key.
     // Raises EDatabaseError when the file is missing, locked or the key is wrong.
     void open(const QString& fileName, const QString& key);
+    // Makes a new, empty database file with the key; an existing file raises EDatabaseError.
+    void create(const QString& fileName, const QString& key);
     void close();
     bool connected() const { return m_db != nullptr; }
     const QString& fileName() const { return m_fileName; }
@@ -41,8 +43,11 @@ public:
 
     sqlite3* handle() const;
 
-private:
+    // Runs statements that take no parameters, such as a schema.
     void execute(const char* sql);
+
+private:
+    void connect(const QString& fileName, const QString& key, int flags);
 
     sqlite3* m_db = nullptr;
     QString m_fileName;

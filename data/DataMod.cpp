@@ -1,0 +1,22 @@
+#include "DataMod.h"
+
+#include "ini.h"
+
+TDemoDM* DemoDM = nullptr;
+
+QString DatabasePassword(const QString& iniFileName)
+{
+    return IniFile(iniFileName).readString(QStringLiteral("Database"), QStringLiteral("Password"),
+                                           kDefaultDatabasePassword);
+}
+
+TDemoDM::TDemoDM()
+{
+    qkdst.addSql(QStringLiteral("select * from wy_djb_bb"));
+}
+
+void TDemoDM::OpenConnection(const QString& programFolder, const QString& password)
+{
+    democnn.close();
+    democnn.open(programFolder + kDatabaseFileName, password);
+}

@@ -1,0 +1,201 @@
+#include "dl.h"
+
+#include "DataMod.h"
+#include "Global.h"
+#include "Passwords.h"
+#include "Schema.h"
+#include "environment.h"
+#include "guard.h"
+#include "shell.h"
+#include "widgetevents.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+TFormdl* Formdl = nullptr;
+
+namespace {
+
+// Opens the connection; on failure says "data error" and asks the program to end.
+bool openConnectionOrEnd()
+{
+    try {
+        DemoDM->OpenConnection(environment::programFolder(), DatabasePassword(GlobalSettings->IniFileName));
+        return true;
+    } catch (const Exception&) {
+        shell::showMessage(QStringLiteral("data error"));
+        shell::terminate();
+        return false;
+    }
+}
+
+}
+
+TFormdl::TFormdl()
+{
+    setObjectName(QStringLiteral("Formdl"));
+    setWindowTitle(QStringLiteral("用户登陆"));
+    // No system menu and no close box: the two buttons are the way out.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(14);
+    setFont(font);
+    setFixedSize(453, 356);
+
+    Label1 = new QLabel(QStringLiteral("用户编号"), this);
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setEditable(true);
+    ComboBox1->setCompleter(nullptr);
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    Label2 = new QLabel(QStringLiteral("密码"), this);
+    Edit1 = new QLineEdit(this);
+    Edit1->setEchoMode(QLineEdit::Password);
+    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
+    BitBtn2 = new QPushButton(QStringLiteral("退出"), this);
+    // Neither button answers Enter by itself; the key handlers decide.
+    BitBtn1->setAutoDefault(false);
+    BitBtn2->setAutoDefault(false);
+    Label3 = new QLabel(QStringLiteral("提示：所有用户的默认密码为 %1，登录后请修改。").arg(kDefaultOperatorPassword), this);
+    QFont hint = font;
+    hint.setPixelSize(12);
+    hint.setBold(true);
+    Label3->setFont(hint);
+    Label3->setStyleSheet(QStringLiteral("color: blue;"));
+    const QList<QWidget*> named{Label1, ComboBox1, Label2, Edit1, BitBtn1, BitBtn2, Label3};
+    const QStringList names{"Label1", "ComboBox1", "Label2", "Edit1", "BitBtn1", "BitBtn2", "Label3"};
+    for (int i = 0; i < named.size(); ++i)
+        named[i]->setObjectName(names[i]);
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(60, 70, 60, 40);
+    grid->setVerticalSpacing(22);
+    grid->addWidget(Label1, 0, 0);
+    grid->addWidget(ComboBox1, 0, 1, 1, 2);
+    grid->addWidget(Label2, 1, 0);
+    grid->addWidget(Edit1, 1, 1, 1, 2);
+    grid->addWidget(BitBtn1, 2, 1);
+    grid->addWidget(BitBtn2, 2, 2);
+    grid->addWidget(Label3, 3, 0, 1, 3, Qt::AlignCenter);
+    grid->setRowStretch(4, 1);
+    setTabOrder(ComboBox1, Edit1);
+    setTabOrder(Edit1, BitBtn1);
+    setTabOrder(BitBtn1, BitBtn2);
+
+    WidgetEvents::of(ComboBox1)->keyPress = [this](QChar& key) { ComboBox1KeyPress(key); };
+    WidgetEvents::of(Edit1)->keyPress = [this](QChar& key) { Edit1KeyPress(key); };
+    onClick(BitBtn1, [this] { BitBtn1Click(); });
+    onClick(BitBtn2, [this] { BitBtn2Click(); });
+}
+
+void TFormdl::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+    guarded([this] { FormShow(); });
+}
+
+void TFormdl::FormShow()
+{
+    m_loggedIn = false;
+    ComboBox1->setFocus();
+    if (!openConnectionOrEnd()) {
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+        return;
+    }
+    Query& qcx = DemoDM->qcx;
+    qcx.close();
+    qcx.clearSql();
+    qcx.addSql(QStringLiteral("select * from zgxxb order by iid "));
+    qcx.open();
+    ComboBox1->clear();
+    for (qcx.first(); !qcx.eof(); qcx.next())
+        ComboBox1->addItem(qcx.fieldByName(QStringLiteral("py")).asString());
+    qcx.close();
+    ComboBox1->setCurrentIndex(-1);
+    ComboBox1->setEditText(GlobalSettings->ss_czy);
+}
+
+void TFormdl::ComboBox1KeyPress(QChar& key)
+{
+    if (key == QChar(WidgetEvents::Enter)) {
+        Edit1->setFocus();
+        key = QChar();
+    }
+}
+
+void TFormdl::Edit1KeyPress(QChar& key)
+{
+    if (key == QChar(WidgetEvents::Enter)) {
+        key = QChar();
+        BitBtn1->click();
+    }
+}
+
+void TFormdl::BitBtn1Click()
+{
+    const QString code = ComboBox1->currentText();
+    if (code.isEmpty()) {
+        shell::showMessage(QStringLiteral("用户编号不能为空"));
+        ComboBox1->setFocus();
+        return;
+    }
+    // The code compares without regard to case; each operator of that code has its password
+    // stored as a hash, which the typed password must match.
+    Query& qcx = DemoDM->qcx;
+    qcx.close();
+    qcx.clearSql();
+    qcx.addSql(QStringLiteral("select * from zgxxb where py= :py "));
+    qcx.setParam(QStringLiteral("py"), code);
+    qcx.open();
+    bool matched = false;
+    for (qcx.first(); !qcx.eof() && !matched; qcx.next())
+        matched = VerifyPassword(qcx.fieldByName(QStringLiteral("mm")).asString(), Edit1->text());
+    if (!matched) {
+        qcx.close();
+        shell::showMessage(QStringLiteral("用户编号或密码不对！"));
+        return;
+    }
+    GlobalSettings->ss_czy = code;
+    GlobalSettings->SaveSettings();
+    m_loggedIn = true;
+    accept();
+}
+
+void TFormdl::BitBtn2Click()
+{
+    shell::terminate();
+    reject();
+}
+
+void TFormdl::keyPressEvent(QKeyEvent* event)
+{
+    // Enter and Esc do nothing by themselves in this dialog.
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter: event->accept(); return;
+    default: QDialog::keyPressEvent(event);
+    }
+}
+
+void TFormdl::closeEvent(QCloseEvent* event)
+{
+    // Closed by the window manager without a login: the program ends.
+    if (!m_loggedIn)
+        shell::terminate();
+    QDialog::closeEvent(event);
+}
+
+bool LoginAndConnect()
+{
+    Formdl->exec();
+    if (!DemoDM->democnn.connected())
+        return openConnectionOrEnd();
+    return true;
+}

@@ -1,0 +1,69 @@
+#include "formmain.h"
+
+#include "dl.h"
+#include "guard.h"
+#include "rtl.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTabWidget>
+
+TFormmain* Formmain = nullptr;
+
+namespace {
+
+QWidget* addPage(QTabWidget* pages, const char* name, const QString& caption)
+{
+    auto* page = new QWidget(pages);
+    page->setObjectName(QLatin1String(name));
+    pages->addTab(page, caption);
+    return page;
+}
+
+}
+
+TFormmain::TFormmain()
+{
+    setObjectName(QStringLiteral("Formmain"));
+    setWindowTitle(kApplicationTitle);
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(12);
+    setFont(font);
+
+    pg1 = new QTabWidget(this);
+    pg1->setObjectName(QStringLiteral("pg1"));
+    setCentralWidget(pg1);
+    TabSheet1 = addPage(pg1, "TabSheet1", QStringLiteral("票据单据录入"));
+    TabSheet2 = addPage(pg1, "TabSheet2", QStringLiteral("票据单据查询"));
+    TabSheet4 = addPage(pg1, "TabSheet4", QStringLiteral("基础数据管理"));
+    TabSheet3 = addPage(pg1, "TabSheet3", QStringLiteral("数据备份"));
+    pg1->setCurrentWidget(TabSheet1);
+
+    // The restored size, centred on the desktop; the window opens maximized.
+    resize(1102, 628);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    FormCreate();
+}
+
+void TFormmain::FormCreate()
+{
+    try {
+        SetDateFormats();
+    } catch (...) {
+    }
+}
+
+void TFormmain::SetDateFormats()
+{
+    rtl::SetDateFormats(QStringLiteral("yyyy-MM-dd"), QStringLiteral("H:mm:ss"));
+}
+
+void TFormmain::FormShow()
+{
+    guarded([] {
+        if (!LoginAndConnect())
+            return;
+    });
+}

@@ -1,0 +1,151 @@
+#include "Global.h"
+#include "environment.h"
+#include "errors.h"
+#include "gbk.h"
+#include "shell.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The settings file: its name, the fifteen keys with their defaults, and writes that keep the rest.
+class TestGlobal : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString iniFile() const { return m_dir.filePath(QStringLiteral("quorvi.ini")); }
+    void writeIni(const QByteArray& content)
+    {
+        QFile::remove(iniFile());
+        QFile file(iniFile());
+        file.open(QIODevice::WriteOnly);
+        file.write(content);
+    }
+    QByteArray readIni() const
+    {
+        QFile file(iniFile());
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }
+
+private slots:
+    void init()
+    {
+        environment::setProgramFolder(m_dir.path());
+        environment::setExecutableName(QStringLiteral("quorvi"));
+        QFile::remove(iniFile());
+    }
+
+    void fileName_data()
+    {
+        QTest::addColumn<QString>("executable");
+        QTest::addColumn<QString>("settings");
+        QTest::newRow("linux executable") << "quorvi" << "quorvi.ini";
+        QTest::newRow("exe extension") << "app.exe" << "app.ini";
+        QTest::newRow("extension in capitals") << "APP.EXE" << "APP.ini";
+        QTest::newRow("chinese name keeps every character") << "收费.exe" << "收费.ini";
+        QTest::newRow("four chinese characters") << "非税收入.exe" << "非税收入.ini";
+        QTest::newRow("other extension kept") << "app.bin" << "app.bin.ini";
+    }
+    void fileName()
+    {
+        QFETCH(QString, executable);
+        QFETCH(QString, settings);
+        QCOMPARE(TGlobal::SettingsFileName(QStringLiteral("/p/"), executable), QStringLiteral("/p/") + settings);
+    }
+
+    void firstRunGivesDefaults()
+    {
+        TGlobal settings;
+        QCOMPARE(settings.IniFileName, iniFile());
+        QCOMPARE(settings.ss_czy, QStringLiteral("005"));
+        QCOMPARE(settings.ss_dy, QStringLiteral("是"));
+        QCOMPARE(settings.strdjbt, QStringLiteral("填写单据标题"));
+        QCOMPARE(settings.strdyf, QStringLiteral("N"));
+        QCOMPARE(settings.strdyfs1, QStringLiteral("Y"));
+        QCOMPARE(settings.strdyfs2, QStringLiteral("N"));
+        for (const QString& empty : {settings.str_zg, settings.str_kj, settings.str_skr, settings.str_bt, settings.str_qy,
+                                     settings.kjy, settings.jzy, settings.cny, settings.jsry})
+            QVERIFY(empty.isEmpty());
+        QVERIFY(!QFile::exists(iniFile())); // reading makes no file
+    }
+
+    void read_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("ss_czy");
+        QTest::addColumn<QString>("ss_dy");
+        QTest::newRow("section in capitals") << QByteArray("[JUDGE]\nss_czy=007\n") << "007" << "是";
+        QTest::newRow("empty code is not the default") << QByteArray("[judge]\nss_czy=\n") << "" << "是";
+        QTest::newRow("gbk value, crlf") << QByteArray("[Judge]\r\nss_dy=") + gbk::encode(QStringLiteral("否")) + "\r\n"
+                                         << "005" << "否";
+        QTest::newRow("no section") << QByteArray("ss_czy=9\n") << "005" << "是";
+    }
+    void read()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, ss_czy);
+        QFETCH(QString, ss_dy);
+        writeIni(content);
+        TGlobal settings;
+        QCOMPARE(settings.ss_czy, ss_czy);
+        QCOMPARE(settings.ss_dy, ss_dy);
+    }
+
+    void saveWritesAllKeysAndKeepsTheRest()
+    {
+        writeIni("; kept comment\n[judge]\nstr_zg=boss\nunknown=1\n[Database]\nPassword=x\n");
+        {
+            TGlobal settings;
+            settings.jsry = QStringLiteral("张三");
+            settings.SaveSettings();
+        }
+        const QByteArray ini = readIni();
+        QVERIFY(ini.startsWith("; kept comment\n[judge]\nstr_zg=boss\nunknown=1\n"));
+        QVERIFY(ini.contains("[Database]\nPassword=x\n"));
+        const QByteArray expected = "str_kj=\nstr_skr=\nstr_bt=\nstr_qy=\nstrdyf=N\nstrdyfs1=Y\nstrdyfs2=N\nkjy=\njzy=\n"
+                                    "cny=\njsry="
+            + gbk::encode(QStringLiteral("张三")) + "\nstrdjbt=" + gbk::encode(QStringLiteral("填写单据标题"))
+            + "\nss_czy=005\nss_dy=" + gbk::encode(QStringLiteral("是")) + "\n";
+        QVERIFY2(ini.contains(expected), ini.constData());
+        QCOMPARE(ini.count("[Judge]") + ini.count("[judge]"), 1);
+    }
+
+    void newFileStartsWithTheSection()
+    {
+        TGlobal().SaveSettings();
+        QVERIFY(readIni().startsWith("[Judge]\nstr_zg=\nstr_kj=\n"));
+        QCOMPARE(readIni().count('\n'), 16);
+    }
+
+    void carriedKeysSurviveRuns()
+    {
+        writeIni("[Judge]\nstr_bt=" + gbk::encode(QStringLiteral("标题")) + "\nstrdyf=Q\n");
+        delete new TGlobal; // one run: read, then written at the end
+        TGlobal second;
+        QCOMPARE(second.str_bt, QStringLiteral("标题"));
+        QCOMPARE(second.strdyf, QStringLiteral("Q"));
+    }
+
+    void readOnlyFileRaisesAndKeepsValues()
+    {
+        writeIni("[Judge]\nss_czy=007\n");
+        QFile::setPermissions(iniFile(), QFile::ReadOwner);
+        shell::Script script; // the write at the end shows its error in a box
+        TGlobal settings;
+        settings.ss_czy = QStringLiteral("008");
+        try {
+            settings.SaveSettings();
+            QFAIL("no error");
+        } catch (const EInOutError& error) {
+            QCOMPARE(error.message(), QStringLiteral("Unable to write to %1").arg(iniFile()));
+        }
+        QCOMPARE(settings.ss_czy, QStringLiteral("008"));
+        QCOMPARE(readIni(), QByteArray("[Judge]\nss_czy=007\n"));
+        QFile::setPermissions(iniFile(), QFile::ReadOwner | QFile::WriteOwner);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGlobal)
+#include "tst_global.moc"

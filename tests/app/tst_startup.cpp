@@ -1,0 +1,106 @@
+#include "DataMod.h"
+#include "Global.h"
+#include "Program.h"
+#include "dl.h"
+#include "formmain.h"
+#include "programfolder.h"
+#include "rtl.h"
+#include "shell.h"
+#include "testsupport.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+// The whole program from start to end: the order of its objects, the login, the main window,
+// and the settings written at the end.
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+    // Runs the program; whenever the main window shows, looks at it and closes it.
+    // Returns whether it was shown.
+    static bool runProgram(const std::function<void()>& lookAtMainWindow = {})
+    {
+        bool shown = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (Formmain && Formmain->isVisible() && !shown) {
+                shown = true;
+                if (lookAtMainWindow)
+                    lookAtMainWindow();
+                Formmain->close();
+            }
+        });
+        watch.start(20);
+        const int exitCode = RunProgram();
+        [&] { QCOMPARE(exitCode, 0); }();
+        return shown;
+    }
+
+private slots:
+    void loginOpensTheMaximizedMainWindowAndTheEndWritesSettings()
+    {
+        ProgramFolder folder(true, false);
+        rtl::SetDateFormats(QStringLiteral("d/M/yy"), QStringLiteral("h:mm AP")); // the system's own
+        shell::Script script;
+        bool checkedAtLogin = false;
+        whenModal([&](QWidget* dialog) {
+            // Settings read, formats switched and every long-lived object made before the login.
+            QCOMPARE(dialog, static_cast<QWidget*>(Formdl));
+            QVERIFY(GlobalSettings && DemoDM && Formmain);
+            QVERIFY(!Formmain->isVisible());
+            QCOMPARE(rtl::ShortDateFormat(), QStringLiteral("yyyy-MM-dd"));
+            QCOMPARE(rtl::TimeFormat(), QStringLiteral("H:mm:ss"));
+            QVERIFY(DemoDM->democnn.connected());
+            QCOMPARE(Formdl->windowTitle(), QStringLiteral("用户登陆"));
+            QCOMPARE(Formdl->ComboBox1->currentText(), QStringLiteral("005"));
+            checkedAtLogin = true;
+            Formdl->Edit1->setText(QStringLiteral("1"));
+            Formdl->BitBtn1->click();
+        });
+        const bool shown = runProgram([] {
+            QCOMPARE(Formmain->windowTitle(), QStringLiteral("Quorvi非税收入一般缴款书打印软件"));
+            QCOMPARE(shell::applicationTitle(), Formmain->windowTitle());
+            QVERIFY(Formmain->isMaximized());
+            QCOMPARE(Formmain->pg1->count(), 4);
+            const QStringList captions{"票据单据录入", "票据单据查询", "基础数据管理", "数据备份"};
+            for (int i = 0; i < 4; ++i)
+                QCOMPARE(Formmain->pg1->tabText(i), captions[i]);
+            QCOMPARE(Formmain->pg1->currentWidget(), Formmain->TabSheet1);
+        });
+        QVERIFY(checkedAtLogin);
+        QVERIFY(shown);
+        QVERIFY(script.boxes().isEmpty());
+        QFile ini(folder.iniFile());
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        const QByteArray written = ini.readAll();
+        QVERIFY(written.startsWith("[Judge]\nstr_zg=\n"));
+        QVERIFY(written.contains("ss_czy=005\n"));
+        QVERIFY(!written.contains("Password")); // the database key is never written
+    }
+
+    void quittingAtLoginEndsWithoutTheMainWindow()
+    {
+        ProgramFolder folder(true, false);
+        shell::Script script;
+        whenModal([](QWidget*) { Formdl->BitBtn2->click(); });
+        QVERIFY(!runProgram());
+        QVERIFY(QFile::exists(folder.iniFile()));
+    }
+
+    void missingDatabaseEndsWithDataError()
+    {
+        ProgramFolder folder(false, false);
+        shell::Script script;
+        QVERIFY(!runProgram());
+        QCOMPARE(script.texts(), QStringList({QStringLiteral("data error"), QStringLiteral("data error")}));
+        QVERIFY(QFile::exists(folder.iniFile())); // settings still written on the way out
+        QVERIFY(!QFile::exists(folder.file(kDatabaseFileName)));
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"

@@ -1,0 +1,113 @@
+#include "DataMod.h"
+#include "Passwords.h"
+#include "Schema.h"
+#include "errors.h"
+#include "programfolder.h"
+
+#include <QProcess>
+#include <QtTest>
+
+// The database file that the build makes, and the results its statements give the program.
+class TestSchema : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstOperatorHasAHashedPassword()
+    {
+        ProgramFolder folder;
+        QCOMPARE(folder.value(QStringLiteral("select zgxm from zgxxb where py= '005'")), QStringLiteral("系统管理员"));
+        const QString stored = folder.value(QStringLiteral("select mm from zgxxb where py= '005'"));
+        QVERIFY(stored.startsWith(QLatin1String("$argon2id$")));
+        QVERIFY(VerifyPassword(stored, kDefaultOperatorPassword));
+        QVERIFY(!VerifyPassword(stored, QString()));
+        QVERIFY(!VerifyPassword(QStringLiteral("1"), QStringLiteral("1"))); // a clear text is no hash
+    }
+
+    void statementsGiveTheExpectedResults()
+    {
+        ProgramFolder folder;
+        // An empty document table: the largest number is null, read as 0.
+        Query& qmax = DemoDM->qmax;
+        qmax.addSql(QStringLiteral("select max(xh) as expr1001 from wy_djb "));
+        qmax.open();
+        QVERIFY(qmax.fieldByName(QStringLiteral("expr1001")).isNull());
+        QCOMPARE(qmax.fieldByName(QStringLiteral("expr1001")).asInteger(), 0);
+
+        folder.exec(QStringLiteral("insert into wy_jkdwb(pyzjh,jkdwmc) values(:pyzjh,:jkdwmc)"),
+                    {{"pyzjh", "zggsyh"}, {"jkdwmc", "中国工商银行"}});
+        folder.exec(QStringLiteral("insert into wy_jkdwb(jkdwmc) values(:jkdwmc) "), {{"jkdwmc", "Acme Ltd"}});
+        const QString lookup = QStringLiteral(
+            "select count(*) as expr1001 from wy_jkdwb where pyzjh like :pyzjh or jkdwmc like :jkdwmc order by iid ");
+        // Initials anywhere in the stored initials, any letter case; a payer without initials by name only.
+        QCOMPARE(folder.value(lookup, {{"pyzjh", "%GSY%"}, {"jkdwmc", "%GSY%"}}), QStringLiteral("1"));
+        QCOMPARE(folder.value(lookup, {{"pyzjh", "%acme%"}, {"jkdwmc", "%acme%"}}), QStringLiteral("1"));
+        QCOMPARE(folder.value(lookup, {{"pyzjh", "%%"}, {"jkdwmc", "%%"}}), QStringLiteral("2"));
+        QCOMPARE(folder.value(QStringLiteral("select count(*) as expr1001 from wy_jkdwb where jkdwmc= :jkdwmc "),
+                              {{"jkdwmc", "ACME LTD"}}),
+                 QStringLiteral("1"));
+
+        // Units given by several items appear once, in order.
+        for (const char* unit : {"kg", "件", "KG", "次"})
+            folder.exec(QStringLiteral("insert into x_spmcb(bh,mc,dw) values(:bh,:mc,:dw)"),
+                        {{"bh", "item"}, {"mc", ""}, {"dw", unit}});
+        Query& qcx = DemoDM->qcx;
+        qcx.clearSql();
+        qcx.addSql(QStringLiteral("select distinct dw from x_spmcb order by dw "));
+        qcx.open();
+        QCOMPARE(qcx.recordCount(), 3);
+
+        // The row key grows and is never used again.
+        const QString maxKey = QStringLiteral("select max(iid) as expr1001 from wy_jkdwb");
+        const int last = folder.value(maxKey).toInt();
+        folder.exec(QStringLiteral("delete from wy_jkdwb where iid= :iid "), {{"iid", last}});
+        folder.exec(QStringLiteral("insert into wy_jkdwb(jkdwmc) values(:jkdwmc) "), {{"jkdwmc", "B"}});
+        QCOMPARE(folder.value(maxKey).toInt(), last + 1);
+    }
+
+    void datesCompareInOrder()
+    {
+        ProgramFolder folder;
+        for (int day : {4, 5, 6})
+            folder.exec(QStringLiteral("insert into wy_djb(xh,drq) values(:xh,:drq)"),
+                        {{"xh", day}, {"drq", QDateTime(QDate(2026, 3, day), QTime(day == 5 ? 10 : 0, 0))}});
+        const QString range = QStringLiteral("select count(*) as expr1001 from wy_djb where drq>= :rq0 and drq<= :rq1 ");
+        QCOMPARE(folder.value(range, {{"rq0", QDateTime(QDate(2026, 3, 5), QTime(0, 0))},
+                                      {"rq1", QDateTime(QDate(2026, 3, 6), QTime(0, 0))}}),
+                 QStringLiteral("2"));
+        QCOMPARE(folder.value(QStringLiteral("select drq from wy_djb where xh= 5")), QStringLiteral("2026-03-05 10:00:00"));
+        QCOMPARE(folder.value(QStringLiteral("select drq from wy_djb where xh= 4")), QStringLiteral("2026-03-04"));
+    }
+
+    void emptyTextsAreStored()
+    {
+        ProgramFolder folder;
+        folder.exec(QStringLiteral("insert into wy_djb(xh,sddh,jkdw) values(1,:sddh,:jkdw)"), {{"sddh", ""}, {"jkdw", ""}});
+        QCOMPARE(folder.value(QStringLiteral("select count(*) from wy_djb where sddh= ''")), QStringLiteral("1"));
+    }
+
+    void toolMakesADatabaseOnlyWhereNoneExists()
+    {
+        QTemporaryDir dir;
+        const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/quorvi-mkdb");
+        const QString ini = dir.filePath(QStringLiteral("quorvi.ini"));
+        QFile settings(ini);
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("[Database]\nPassword=other-key\n");
+        settings.close();
+        QCOMPARE(QProcess::execute(tool, {dir.path(), ini}), 0);
+        const QString file = dir.filePath(kDatabaseFileName);
+        Connection connection;
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, connection.open(file, kDefaultDatabasePassword));
+        connection.open(file, QStringLiteral("other-key")); // the key of the settings file
+        connection.close();
+
+        QFile::remove(file);
+        QVERIFY(QFile(file).open(QIODevice::WriteOnly)); // an existing file, whatever it holds, is kept
+        QCOMPARE(QProcess::execute(tool, {dir.path(), ini}), 0);
+        QCOMPARE(QFileInfo(file).size(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSchema)
+#include "tst_schema.moc"

@@ -1,0 +1,135 @@
+#include "errors.h"
+#include "gbk.h"
+#include "ini.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+// INI files as the settings use them: GBK bytes, names without regard to case, writes in place.
+class TestIni : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString write(const QByteArray& content)
+    {
+        const QString name = m_dir.filePath(QStringLiteral("t.ini"));
+        QFile file(name);
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write(content);
+        return name;
+    }
+    static QByteArray contents(const QString& name)
+    {
+        QFile file(name);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }
+
+private slots:
+    void read_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("plain") << QByteArray("[judge]\nss_czy=007\n") << "ss_czy" << "007";
+        QTest::newRow("section in other case") << QByteArray("[JUDGE]\nss_czy=007\n") << "ss_czy" << "007";
+        QTest::newRow("key in other case") << QByteArray("[Judge]\nSS_CZY=007\n") << "ss_czy" << "007";
+        QTest::newRow("empty value is not the default") << QByteArray("[Judge]\nss_czy=\n") << "ss_czy" << "";
+        QTest::newRow("missing key gives default") << QByteArray("[Judge]\nother=1\n") << "ss_czy" << "def";
+        QTest::newRow("key of another section") << QByteArray("[x]\nss_czy=1\n[Judge]\n") << "ss_czy" << "def";
+        QTest::newRow("no section at all") << QByteArray("ss_czy=1\n") << "ss_czy" << "def";
+        QTest::newRow("blanks around") << QByteArray(" [ Judge ] \n ss_czy = 8 \n") << "ss_czy" << "8";
+        QTest::newRow("crlf lines") << QByteArray("[Judge]\r\nss_czy=9\r\n") << "ss_czy" << "9";
+        QTest::newRow("first of duplicates") << QByteArray("[Judge]\nss_czy=1\nss_czy=2\n") << "ss_czy" << "1";
+        QTest::newRow("comment is no key") << QByteArray("[Judge]\n;ss_czy=1\n") << "ss_czy" << "def";
+        QTest::newRow("gbk value") << (QByteArray("[Judge]\nss_dy=") + gbk::encode(QStringLiteral("否")) + "\n")
+                                   << "ss_dy" << QStringLiteral("否");
+    }
+    void read()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        IniFile ini(write(content));
+        QCOMPARE(ini.readString(QStringLiteral("judge"), key, QStringLiteral("def")), value);
+    }
+
+    void missingFileGivesDefaults()
+    {
+        IniFile ini(m_dir.filePath(QStringLiteral("none.ini")));
+        QCOMPARE(ini.readString(QStringLiteral("judge"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("d"));
+        QVERIFY(!QFile::exists(ini.fileName()));
+    }
+
+    void longValueIsCutAtWholeCharacters()
+    {
+        const QByteArray value = "a" + gbk::encode(QString(1100, QChar(0x4E2D))); // 1 + 2200 bytes
+        IniFile ini(write("[Judge]\nk=" + value + "\n"));
+        const QByteArray read = gbk::encode(ini.readString(QStringLiteral("Judge"), QStringLiteral("k"), {}));
+        QCOMPARE(read.size(), 2047);
+        QCOMPARE(read, value.left(2047));
+    }
+
+    void write_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("new file") << QByteArray() << QByteArray("[Judge]\nk=v\n");
+        QTest::newRow("replace in place, keep the rest")
+            << QByteArray("; note\n[judge]\na=1\nK=old\nb=2\n[Other]\nk=x\n")
+            << QByteArray("; note\n[judge]\na=1\nk=v\nb=2\n[Other]\nk=x\n");
+        QTest::newRow("append to the section before its blank lines")
+            << QByteArray("[Judge]\na=1\n\n[Other]\nz=0\n") << QByteArray("[Judge]\na=1\nk=v\n\n[Other]\nz=0\n");
+        QTest::newRow("new section at the end") << QByteArray("[Other]\nz=0\n") << QByteArray("[Other]\nz=0\n[Judge]\nk=v\n");
+        QTest::newRow("crlf kept") << QByteArray("[Judge]\r\nk=1\r\n") << QByteArray("[Judge]\r\nk=v\r\n");
+    }
+    void write()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        const QString name = m_dir.filePath(QStringLiteral("w.ini"));
+        QFile::remove(name);
+        if (!before.isEmpty()) {
+            QFile file(name);
+            file.open(QIODevice::WriteOnly);
+            file.write(before);
+        }
+        IniFile(name).writeString(QStringLiteral("Judge"), QStringLiteral("k"), QStringLiteral("v"));
+        QCOMPARE(contents(name), after);
+    }
+
+    void writesGbk()
+    {
+        const QString name = write("");
+        IniFile(name).writeString(QStringLiteral("Judge"), QStringLiteral("ss_dy"), QStringLiteral("是"));
+        QCOMPARE(contents(name), "[Judge]\nss_dy=" + gbk::encode(QStringLiteral("是")) + "\n");
+    }
+
+    void readOnlyFileRaisesAndStaysUnchanged()
+    {
+        const QString name = write("[Judge]\nk=1\n");
+        QFile::setPermissions(name, QFile::ReadOwner | QFile::ReadGroup);
+        try {
+            IniFile(name).writeString(QStringLiteral("Judge"), QStringLiteral("k"), QStringLiteral("2"));
+            QFAIL("no error");
+        } catch (const EInOutError& error) {
+            QCOMPARE(error.message(), QStringLiteral("Unable to write to %1").arg(name));
+        }
+        QCOMPARE(contents(name), QByteArray("[Judge]\nk=1\n"));
+    }
+
+    void readOnlyFolderRaises()
+    {
+        QTemporaryDir dir;
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+        const QString name = dir.filePath(QStringLiteral("x.ini"));
+        QVERIFY_THROWS_EXCEPTION(EInOutError, IniFile(name).writeString(QStringLiteral("J"), QStringLiteral("k"), {}));
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIni)
+#include "tst_ini.moc"
