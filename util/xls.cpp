@@ -1,1 +1,206 @@
 #include "xls.h"
+
+#include "errors.h"
+#include "gbk.h"
+
+#include <QSaveFile>
+#include <QtEndian>
+#include <bit>
+#include <iterator>
+#include <memory>
+
+// The file is written to a temporary file beside it and takes its name only when XlsEnd has
+// written everything, so an existing file of that name stays as it was when writing fails.
+struct XlsFile
+{
+    QSaveFile file;
+};
+
+namespace {
+
+enum RecordId : quint16 {
+    IntegerRecord = 0x0002,
+    NumberRecord = 0x0003,
+    LabelRecord = 0x0004,
+    BofRecord = 0x0009,
+    EofRecord = 0x000A,
+    FormatRecord = 0x001E,
+    FormatCountRecord = 0x001F,
+};
+
+constexpr quint16 kBiff2Version = 0x0005;
+constexpr quint16 kWorksheet = 0x0010;
+constexpr int kMaxTextBytes = 255;
+constexpr quint16 kCellHeadBytes = 7;
+
+// The built-in number formats, in the order that gives them their indexes 0 to 20.
+const char* const kBuiltInFormats[] = {
+    "General",
+    "0",
+    "0.00",
+    "#,##0",
+    "#,##0.00",
+    "/\"$/\"#,##0_);//(/\"$/\"#,##0//)",
+    "/\"$/\"#,##0_);[Red]//(/\"$/\"#,##0//)",
+    "/\"$/\"#,##0.00_);//(/\"$/\"#,##0.00//)",
+    "/\"$/\"#,##0.00_);[Red]//(/\"$/\"#,##0.00//)",
+    "0%",
+    "0.00%",
+    "0.00E+00",
+    "m/d/yy",
+    "d//-mmm//-yy",
+    "d//-mmm",
+    "mmm//-yy",
+    "h:mm// AM/PM",
+    "h:mm:ss// AM/PM",
+    "h:mm",
+    "h:mm:ss",
+    "m/d/yy// h:mm",
+};
+
+// The three attribute bytes that every cell record copies: one set for all open files.
+struct CellAttributes
+{
+    quint8 protection = 0;
+    quint8 fontFormat = 0;
+    quint8 style = 0;
+};
+CellAttributes attributes;
+
+// The GBK bytes of a text, cut at the last whole character within the 255 bytes a record can hold.
+QByteArray recordText(const QString& text)
+{
+    return gbk::cutToWholeCharacters(gbk::encode(text), kMaxTextBytes);
+}
+
+// The error for a file that cannot be created or written, naming the file and the system's reason.
+EInOutError fileError(const QString& action, const QSaveFile& file)
+{
+    return EInOutError(QStringLiteral("Cannot %1 file \"%2\". %3").arg(action, file.fileName(), file.errorString()));
+}
+
+void writeCellHead(XlsHandle handle, RecordId id, quint16 valueBytes, int row, int column)
+{
+    XlsWriteHeader(handle, id, kCellHeadBytes + valueBytes);
+    XlsWriteWord(handle, static_cast<quint16>(row));
+    XlsWriteWord(handle, static_cast<quint16>(column));
+    XlsWriteByte(handle, attributes.protection);
+    XlsWriteByte(handle, attributes.fontFormat);
+    XlsWriteByte(handle, attributes.style);
+}
+
+}
+
+XlsHandle XlsBegin(const QString& fileName)
+{
+    auto handle = std::make_unique<XlsFile>();
+    handle->file.setFileName(fileName);
+    if (!handle->file.open(QIODevice::WriteOnly))
+        throw fileError(QStringLiteral("create"), handle->file);
+    XlsWriteBof(handle.get(), kBiff2Version, kWorksheet);
+    XlsSetProtection(false, false);
+    XlsSetFontFormat(0, 0);
+    XlsSetStyle(false, false, false, false, false, 0);
+    XlsWriteFormatCount(handle.get(), std::size(kBuiltInFormats));
+    for (const char* format : kBuiltInFormats)
+        XlsWriteFormat(handle.get(), QString::fromLatin1(format));
+    return handle.release();
+}
+
+void XlsEnd(XlsHandle handle)
+{
+    const std::unique_ptr<XlsFile> owned(handle);
+    XlsWriteEof(handle);
+    if (!handle->file.commit())
+        throw fileError(QStringLiteral("write"), handle->file);
+}
+
+void XlsSetProtection(bool hidden, bool locked)
+{
+    attributes.protection = (hidden ? 0x80 : 0) + (locked ? 0x40 : 0);
+}
+
+void XlsSetFontFormat(int fontIndex, int formatIndex)
+{
+    attributes.fontFormat = static_cast<quint8>(fontIndex * 64 + formatIndex);
+}
+
+void XlsSetStyle(bool shaded, bool bottomBorder, bool topBorder, bool rightBorder, bool leftBorder, int alignment)
+{
+    attributes.style = static_cast<quint8>(alignment + (shaded ? 0x80 : 0) + (bottomBorder ? 0x40 : 0)
+                                           + (topBorder ? 0x20 : 0) + (rightBorder ? 0x10 : 0) + (leftBorder ? 0x08 : 0));
+}
+
+void XlsWriteInteger(XlsHandle handle, int row, int column, quint16 value)
+{
+    writeCellHead(handle, IntegerRecord, sizeof value, row, column);
+    XlsWriteWord(handle, value);
+}
+
+void XlsWriteNumber(XlsHandle handle, int row, int column, double value)
+{
+    writeCellHead(handle, NumberRecord, sizeof value, row, column);
+    XlsWriteDouble(handle, value);
+}
+
+void XlsWriteLabel(XlsHandle handle, int row, int column, const QString& text)
+{
+    const QByteArray bytes = recordText(text);
+    writeCellHead(handle, LabelRecord, static_cast<quint16>(1 + bytes.size()), row, column);
+    XlsWriteByte(handle, static_cast<quint8>(bytes.size()));
+    XlsWriteText(handle, bytes);
+}
+
+void XlsWriteFormat(XlsHandle handle, const QString& format)
+{
+    const QByteArray bytes = recordText(format);
+    XlsWriteHeader(handle, FormatRecord, static_cast<quint16>(1 + bytes.size()));
+    XlsWriteByte(handle, static_cast<quint8>(bytes.size()));
+    XlsWriteText(handle, bytes);
+}
+
+void XlsWriteFormatCount(XlsHandle handle, quint16 count)
+{
+    XlsWriteHeader(handle, FormatCountRecord, sizeof count);
+    XlsWriteWord(handle, count);
+}
+
+void XlsWriteBof(XlsHandle handle, quint16 version, quint16 sheetType)
+{
+    XlsWriteHeader(handle, BofRecord, sizeof version + sizeof sheetType);
+    XlsWriteWord(handle, version);
+    XlsWriteWord(handle, sheetType);
+}
+
+void XlsWriteEof(XlsHandle handle)
+{
+    XlsWriteHeader(handle, EofRecord, 0);
+}
+
+void XlsWriteHeader(XlsHandle handle, quint16 id, quint16 payloadLength)
+{
+    XlsWriteWord(handle, id);
+    XlsWriteWord(handle, payloadLength);
+}
+
+void XlsWriteWord(XlsHandle handle, quint16 value)
+{
+    const quint16 littleEndian = qToLittleEndian(value);
+    handle->file.write(reinterpret_cast<const char*>(&littleEndian), sizeof littleEndian);
+}
+
+void XlsWriteByte(XlsHandle handle, quint8 value)
+{
+    handle->file.putChar(static_cast<char>(value));
+}
+
+void XlsWriteDouble(XlsHandle handle, double value)
+{
+    const quint64 littleEndian = qToLittleEndian(std::bit_cast<quint64>(value));
+    handle->file.write(reinterpret_cast<const char*>(&littleEndian), sizeof littleEndian);
+}
+
+void XlsWriteText(XlsHandle handle, const QByteArray& bytes)
+{
+    handle->file.write(bytes);
+}

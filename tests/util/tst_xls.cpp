@@ -1,8 +1,380 @@
-#include <QtTest>
+#include "errors.h"
+#include "gbk.h"
+#include "testsupport.h"
+#include "xls.h"
 
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using CellWriter = std::function<void(XlsHandle)>;
+Q_DECLARE_METATYPE(CellWriter)
+
+namespace {
+
+constexpr int kPrologueBytes = 381;
+const QByteArray kEof = fromHex("0A 00 00 00");
+
+// The records of a file, each with its frame, in file order; an unframed tail makes one last entry.
+QList<QByteArray> recordsOf(const QByteArray& file)
+{
+    QList<QByteArray> records;
+    for (qsizetype at = 0; at < file.size();) {
+        const bool framed = at + 4 <= file.size();
+        const qsizetype length = framed ? 4 + qFromLittleEndian<quint16>(file.constData() + at + 2) : file.size() - at;
+        records << file.mid(at, length);
+        at += length;
+    }
+    return records;
+}
+
+quint16 recordId(const QByteArray& record)
+{
+    return qFromLittleEndian<quint16>(record.constData());
+}
+
+QByteArray contents(const QString& fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& fileName, const QByteArray& bytes)
+{
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// While it lives, files of this process cannot grow beyond the given size, as on a full disk:
+// writes beyond it fail with "File too large" instead of ending the process.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes) : m_oldHandler(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        const rlimit limit{bytes, m_old.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int);
+};
+
+}
+
+// The worksheet writer: the exact bytes of the records, the attribute bytes that cells copy, files
+// that cannot be written, and a real spreadsheet reader opening what it writes.
 class TestXls : public QObject
 {
     Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    // The whole file that XlsBegin, the writer and XlsEnd produce.
+    QByteArray written(const CellWriter& writer, const QString& name = QStringLiteral("t.xls"))
+    {
+        XlsHandle handle = XlsBegin(path(name));
+        writer(handle);
+        XlsEnd(handle);
+        return contents(path(name));
+    }
+    // Only the records that the writer added between the prologue and EOF.
+    QByteArray callerRecords(const CellWriter& writer)
+    {
+        const QByteArray file = written(writer);
+        return file.mid(kPrologueBytes, file.size() - kPrologueBytes - kEof.size());
+    }
+
+private slots:
+    void emptySheetIsPrologueAndEof()
+    {
+        const QByteArray file = written([](XlsHandle) {});
+        QCOMPARE(file.size(), 385);
+        QCOMPARE(hexBytes(file.left(26)),
+                 QByteArray("09 00 04 00 05 00 10 00 1F 00 02 00 15 00 1E 00 08 00 07 47 65 6E 65 72 61 6C"));
+        QCOMPARE(hexBytes(file.right(4)), hexBytes(kEof));
+    }
+
+    void prologueHoldsTheBuiltInFormats()
+    {
+        const QList<QByteArray> records = recordsOf(written([](XlsHandle) {}));
+        QCOMPARE(records.size(), 24);
+        QCOMPARE(hexBytes(records[0]), QByteArray("09 00 04 00 05 00 10 00"));
+        QCOMPARE(hexBytes(records[1]), QByteArray("1F 00 02 00 15 00"));
+        const QList<QByteArray> formats = {
+            "General", "0", "0.00", "#,##0", "#,##0.00",
+            fromHex("2F 22 24 2F 22 23 2C 23 23 30 5F 29 3B 2F 2F 28 2F 22 24 2F 22 23 2C 23 23 30 2F 2F 29"),
+            fromHex("2F 22 24 2F 22 23 2C 23 23 30 5F 29 3B 5B 52 65 64 5D 2F 2F 28 2F 22 24 2F 22 23 2C 23 23 30 2F 2F 29"),
+            fromHex("2F 22 24 2F 22 23 2C 23 23 30 2E 30 30 5F 29 3B 2F 2F 28 2F 22 24 2F 22 23 2C 23 23 30 2E 30 30 2F 2F 29"),
+            fromHex("2F 22 24 2F 22 23 2C 23 23 30 2E 30 30 5F 29 3B 5B 52 65 64 5D 2F 2F 28 2F 22 24 2F 22 23 2C 23 23 30 2E"
+                    " 30 30 2F 2F 29"),
+            "0%", "0.00%", "0.00E+00", "m/d/yy", "d//-mmm//-yy", "d//-mmm", "mmm//-yy", "h:mm// AM/PM",
+            "h:mm:ss// AM/PM", "h:mm", "h:mm:ss", "m/d/yy// h:mm",
+        };
+        for (int i = 0; i < formats.size(); ++i) {
+            const QByteArray& text = formats[i];
+            const QByteArray expected = fromHex("1E 00") + char(text.size() + 1) + '\0' + char(text.size()) + text;
+            QCOMPARE(hexBytes(records[2 + i]), hexBytes(expected));
+        }
+        QCOMPARE(hexBytes(records[23]), hexBytes(kEof));
+    }
+
+    void records_data()
+    {
+        QTest::addColumn<CellWriter>("writer");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("Chinese label") << CellWriter([](XlsHandle h) { XlsWriteLabel(h, 0, 13, QStringLiteral("合计金额")); })
+                                       << QByteArray("04 00 10 00 00 00 0D 00 00 00 00 08 BA CF BC C6 BD F0 B6 EE");
+        QTest::newRow("empty label") << CellWriter([](XlsHandle h) { XlsWriteLabel(h, 2, 1, QString()); })
+                                     << QByteArray("04 00 08 00 02 00 01 00 00 00 00 00");
+        QTest::newRow("largest integer") << CellWriter([](XlsHandle h) { XlsWriteInteger(h, 1, 0, 65535); })
+                                         << QByteArray("02 00 09 00 01 00 00 00 00 00 00 FF FF");
+        QTest::newRow("number") << CellWriter([](XlsHandle h) { XlsWriteNumber(h, 1, 4, 12.5); })
+                                << QByteArray("03 00 0F 00 01 00 04 00 00 00 00 00 00 00 00 00 00 29 40");
+        QTest::newRow("words low byte first") << CellWriter([](XlsHandle h) { XlsWriteInteger(h, 0x1234, 0xABCD, 0x0102); })
+                                              << QByteArray("02 00 09 00 34 12 CD AB 00 00 00 02 01");
+        QTest::newRow("caller format") << CellWriter([](XlsHandle h) { XlsWriteFormat(h, QStringLiteral("0.000")); })
+                                       << QByteArray("1E 00 06 00 05 30 2E 30 30 30");
+        QTest::newRow("font 1, format 2") << CellWriter([](XlsHandle h) {
+            XlsSetFontFormat(1, 2);
+            XlsWriteInteger(h, 0, 0, 7);
+        }) << QByteArray("02 00 09 00 00 00 00 00 00 42 00 07 00");
+        QTest::newRow("last font, last format") << CellWriter([](XlsHandle h) {
+            XlsSetFontFormat(3, 63);
+            XlsWriteInteger(h, 0, 0, 7);
+        }) << QByteArray("02 00 09 00 00 00 00 00 00 FF 00 07 00");
+        QTest::newRow("hidden and locked") << CellWriter([](XlsHandle h) {
+            XlsSetProtection(true, true);
+            XlsWriteInteger(h, 0, 0, 7);
+        }) << QByteArray("02 00 09 00 00 00 00 00 C0 00 00 07 00");
+        QTest::newRow("hidden, then locked") << CellWriter([](XlsHandle h) {
+            XlsSetProtection(true, false);
+            XlsWriteInteger(h, 0, 0, 7);
+            XlsSetProtection(false, true);
+            XlsWriteInteger(h, 0, 1, 7);
+        }) << QByteArray("02 00 09 00 00 00 00 00 80 00 00 07 00 02 00 09 00 00 00 01 00 40 00 00 07 00");
+        QTest::newRow("all style flags, centred") << CellWriter([](XlsHandle h) {
+            XlsSetStyle(true, true, true, true, true, 2);
+            XlsWriteLabel(h, 0, 0, QStringLiteral("x"));
+        }) << QByteArray("04 00 09 00 00 00 00 00 00 00 FA 01 78");
+        QTest::newRow("each style flag its own bit") << CellWriter([](XlsHandle h) {
+            XlsSetStyle(true, false, true, false, true, 3);
+            XlsWriteNumber(h, 0, 0, 0.0);
+            XlsSetStyle(false, true, false, true, false, 5);
+            XlsWriteNumber(h, 0, 1, 0.0);
+        }) << QByteArray("03 00 0F 00 00 00 00 00 00 00 AB 00 00 00 00 00 00 00 00 "
+                         "03 00 0F 00 00 00 01 00 00 00 55 00 00 00 00 00 00 00 00");
+    }
+    void records()
+    {
+        QFETCH(CellWriter, writer);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(hexBytes(callerRecords(writer)), bytes);
+    }
+
+    void attributesAreSharedAndResetByEveryBegin()
+    {
+        XlsSetFontFormat(1, 2);
+        XlsSetProtection(true, true);
+        XlsSetStyle(true, true, true, true, true, 2);
+        XlsHandle first = XlsBegin(path(QStringLiteral("first.xls")));
+        XlsWriteInteger(first, 0, 0, 1);
+        XlsSetFontFormat(1, 2);
+        XlsHandle second = XlsBegin(path(QStringLiteral("second.xls"))); // resets while the first is open
+        XlsWriteInteger(first, 0, 1, 1);
+        XlsSetStyle(true, true, true, true, true, 2);
+        XlsEnd(second);
+        XlsWriteInteger(first, 0, 2, 1); // XlsEnd of the other file leaves the bytes as they are
+        XlsEnd(first);
+        const QByteArray file = contents(path(QStringLiteral("first.xls")));
+        QCOMPARE(hexBytes(file.mid(kPrologueBytes, 3 * 13)),
+                 QByteArray("02 00 09 00 00 00 00 00 00 00 00 01 00 "
+                            "02 00 09 00 00 00 01 00 00 00 00 01 00 "
+                            "02 00 09 00 00 00 02 00 00 00 FA 01 00"));
+    }
+
+    void callerFormatIsIndex21()
+    {
+        const QList<QByteArray> records = recordsOf(written([](XlsHandle h) { XlsWriteFormat(h, QStringLiteral("0.000")); }));
+        int formatIndex = -1;
+        for (const QByteArray& record : records) {
+            if (recordId(record) != 0x001E)
+                continue;
+            ++formatIndex;
+            if (record.endsWith("0.000"))
+                break;
+        }
+        QCOMPARE(formatIndex, 21);
+    }
+
+    void longTextIsCutAtWholeCharacters_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("keptBytes");
+        QTest::newRow("one byte before Chinese") << "a" + QString(200, QChar(0x4E2D)) << 255; // 1 + 127 × 2
+        QTest::newRow("Chinese would be split") << QString(200, QChar(0x4E2D)) << 254;
+        QTest::newRow("exactly 255 bytes") << QString(255, u'x') << 255;
+    }
+    void longTextIsCutAtWholeCharacters()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, keptBytes);
+        for (const CellWriter& writer : {CellWriter([&](XlsHandle h) { XlsWriteLabel(h, 0, 0, text); }),
+                                         CellWriter([&](XlsHandle h) { XlsWriteFormat(h, text); })}) {
+            const QByteArray record = callerRecords(writer);
+            const QByteArray kept = gbk::encode(text).left(keptBytes);
+            QVERIFY(record.endsWith(char(keptBytes) + kept));
+            QCOMPARE(int(qFromLittleEndian<quint16>(record.constData() + 2)), int(record.size() - 4));
+        }
+    }
+
+    void fileThatCannotBeCreatedIsReported_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("onlyForOrdinaryUsers");
+        QDir(m_dir.path()).mkdir(QStringLiteral("readonly"));
+        QFile::setPermissions(path(QStringLiteral("readonly")), QFile::ReadOwner | QFile::ExeOwner);
+        writeFile(path(QStringLiteral("plain")), "x");
+        QDir(m_dir.path()).mkdir(QStringLiteral("folder.xls"));
+        QTest::newRow("missing folder") << path(QStringLiteral("missing/list.xls")) << "No such file or directory" << false;
+        QTest::newRow("file in place of the folder") << path(QStringLiteral("plain/list.xls")) << "Not a directory" << false;
+        QTest::newRow("folder of that name") << path(QStringLiteral("folder.xls")) << "Filename refers to a directory" << false;
+        QTest::newRow("read-only file system") << "/sys/quorvi-list.xls" << "" << false;
+        QTest::newRow("read-only folder") << path(QStringLiteral("readonly/list.xls")) << "Permission denied" << true;
+    }
+    void fileThatCannotBeCreatedIsReported()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QString, reason);
+        QFETCH(bool, onlyForOrdinaryUsers);
+        if (onlyForOrdinaryUsers && geteuid() == 0)
+            QSKIP("the administrator writes into read-only folders");
+        try {
+            XlsEnd(XlsBegin(fileName));
+            QFAIL("no EInOutError raised");
+        } catch (const EInOutError& error) {
+            const QString start = QStringLiteral("Cannot create file \"%1\". ").arg(fileName);
+            QVERIFY2(error.message().startsWith(start) && error.message().size() > start.size(), qPrintable(error.message()));
+            QVERIFY2(error.message().endsWith(reason), qPrintable(error.message()));
+        }
+    }
+
+    void existingFileIsReplacedOnlyAtEnd()
+    {
+        const QString fileName = path(QStringLiteral("replaced.xls"));
+        writeFile(fileName, "old contents");
+        XlsHandle handle = XlsBegin(fileName);
+        XlsWriteInteger(handle, 0, 0, 1);
+        QCOMPARE(contents(fileName), QByteArray("old contents"));
+        XlsEnd(handle);
+        QCOMPARE(contents(fileName).size(), kPrologueBytes + 13 + kEof.size());
+    }
+
+    void existingFileStaysWhenNewOneCannotBeCreated()
+    {
+        if (geteuid() == 0)
+            QSKIP("the administrator writes into read-only folders");
+        const QString folder = path(QStringLiteral("kept"));
+        QDir(m_dir.path()).mkdir(QStringLiteral("kept"));
+        const QString fileName = folder + QStringLiteral("/list.xls");
+        writeFile(fileName, "old contents");
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        const auto writable = qScopeGuard([&] {
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        });
+        QVERIFY_THROWS_EXCEPTION(EInOutError, XlsBegin(fileName));
+        QCOMPARE(contents(fileName), QByteArray("old contents"));
+    }
+
+    void existingFileStaysWhenWritingFails()
+    {
+        const QString folder = path(QStringLiteral("full"));
+        QDir(m_dir.path()).mkdir(QStringLiteral("full"));
+        const QString fileName = folder + QStringLiteral("/list.xls");
+        const QByteArray old = QByteArray("old contents ").repeated(400);
+        writeFile(fileName, old);
+        QString message;
+        {
+            const FileSizeLimit fullDisk(1024);
+            try {
+                XlsHandle handle = XlsBegin(fileName);
+                for (int row = 0; row < 100; ++row)
+                    XlsWriteLabel(handle, row, 0, QString(100, QChar(0x4E2D)));
+                XlsEnd(handle);
+            } catch (const EInOutError& error) {
+                message = error.message();
+            }
+        }
+        QCOMPARE(message, QStringLiteral("Cannot write file \"%1\". File too large").arg(fileName));
+        QCOMPARE(contents(fileName), old);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("list.xls")});
+    }
+
+    // Debian's python3-xlrd reads the file as a spreadsheet program would.
+    void spreadsheetReaderSeesTheCells()
+    {
+        const QString fileName = path(QStringLiteral("read.xls"));
+        XlsHandle handle = XlsBegin(fileName);
+        XlsWriteLabel(handle, 0, 0, QStringLiteral("合计金额"));
+        XlsWriteInteger(handle, 1, 0, 65535);
+        XlsWriteNumber(handle, 1, 1, 12.5);
+        XlsWriteFormat(handle, QStringLiteral("0.000"));
+        XlsSetFontFormat(0, 21);
+        XlsWriteNumber(handle, 2, 0, -0.125);
+        XlsEnd(handle);
+
+        const QString python = QStringLiteral("/usr/bin/python3");
+        if (!QFile::exists(python))
+            QFAIL("/usr/bin/python3 is missing: install python3-xlrd to read the written file");
+        const char* script = R"(
+import json, sys, xlrd
+book = xlrd.open_workbook(sys.argv[1], encoding_override="gbk", formatting_info=True)
+sheet = book.sheet_by_index(0)
+cells = [[r, c, sheet.cell_type(r, c), sheet.cell_value(r, c)]
+         for r in range(sheet.nrows) for c in range(sheet.ncols) if sheet.cell_type(r, c) != xlrd.XL_CELL_EMPTY]
+xf = book.xf_list[sheet.cell_xf_index(2, 0)]
+print(json.dumps({"cells": cells, "format": book.format_map[xf.format_key].format_str}))
+)";
+        QProcess reader;
+        reader.start(python, {QStringLiteral("-c"), QString::fromUtf8(script), fileName});
+        QVERIFY(reader.waitForFinished(60000));
+        const QByteArray errors = reader.readAllStandardError();
+        if (errors.contains("No module named 'xlrd'"))
+            QFAIL("xlrd is missing for /usr/bin/python3: install python3-xlrd to read the written file");
+        QVERIFY2(reader.exitStatus() == QProcess::NormalExit && reader.exitCode() == 0, errors.constData());
+
+        const QJsonObject seen = QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
+        const QJsonArray expected = {
+            QJsonArray{0, 0, 1, QStringLiteral("合计金额")},
+            QJsonArray{1, 0, 2, 65535},
+            QJsonArray{1, 1, 2, 12.5},
+            QJsonArray{2, 0, 2, -0.125},
+        };
+        QCOMPARE(seen.value(QStringLiteral("cells")).toArray(), expected);
+        QCOMPARE(seen.value(QStringLiteral("format")).toString(), QStringLiteral("0.000"));
+    }
 };
 
 QTEST_MAIN(TestXls)
