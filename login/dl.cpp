@@ -103,7 +103,7 @@ void TFormdl::showEvent(QShowEvent* event)
 void TFormdl::FormShow()
 {
     m_loggedIn = false;
-    ComboBox1->setFocus();
+    focusOn(ComboBox1);
     if (!openConnectionOrEnd()) {
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
         return;
@@ -124,7 +124,7 @@ void TFormdl::FormShow()
 void TFormdl::ComboBox1KeyPress(QChar& key)
 {
     if (key == QChar(WidgetEvents::Enter)) {
-        Edit1->setFocus();
+        focusOn(Edit1);
         key = QChar();
     }
 }
@@ -142,7 +142,7 @@ void TFormdl::BitBtn1Click()
     const QString code = ComboBox1->currentText();
     if (code.isEmpty()) {
         shell::showMessage(QStringLiteral("用户编号不能为空"));
-        ComboBox1->setFocus();
+        focusOn(ComboBox1);
         return;
     }
     // The code compares without regard to case; each operator of that code has its password

@@ -1,12 +1,15 @@
 #include "formmain.h"
 
+#include "EntryPage.h"
 #include "dl.h"
 #include "guard.h"
 #include "rtl.h"
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QComboBox>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 TFormmain* Formmain = nullptr;
 
@@ -38,6 +41,11 @@ TFormmain::TFormmain()
     TabSheet4 = addPage(pg1, "TabSheet4", QStringLiteral("基础数据管理"));
     TabSheet3 = addPage(pg1, "TabSheet3", QStringLiteral("数据备份"));
     pg1->setCurrentWidget(TabSheet1);
+    entry = new EntryPage(TabSheet1);
+    auto* entryLayout = new QVBoxLayout(TabSheet1);
+    entryLayout->setContentsMargins(0, 0, 0, 0);
+    entryLayout->addWidget(entry);
+    entry->ComboBox1->setFocus(); // the first field of the form has the focus when the window opens
 
     // The restored size, centred on the desktop; the window opens maximized.
     resize(1102, 628);
@@ -62,8 +70,9 @@ void TFormmain::SetDateFormats()
 
 void TFormmain::FormShow()
 {
-    guarded([] {
+    guarded([this] {
         if (!LoginAndConnect())
             return;
+        entry->StartUp();
     });
 }

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 
+class EntryPage;
 class QTabWidget;
 
 // The main window "Quorvi非税收入一般缴款书打印软件": one page control with the entry, query,
@@ -26,6 +27,8 @@ public:
     QWidget* TabSheet2; // 票据单据查询
     QWidget* TabSheet4; // 基础数据管理
     QWidget* TabSheet3; // 数据备份
+
+    EntryPage* entry; // the page of TabSheet1
 };
 
 // The main window of the running program.

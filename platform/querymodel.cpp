@@ -16,6 +16,10 @@ QueryModel::QueryModel(Query& query, QObject* parent) : QAbstractTableModel(pare
         beginResetModel();
         endResetModel();
     });
+    connect(&query, &Query::currentRowChanged, this, [this] {
+        if (rowCount() > 0)
+            emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
+    });
 }
 
 void QueryModel::setColumns(const QList<Column>& columns)
@@ -61,7 +65,8 @@ QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int ro
         return {};
     if (orientation == Qt::Horizontal)
         return shownColumns().value(section).title;
-    return {};
+    // The indicator column marks the current row.
+    return section == m_query.recNo() ? QStringLiteral("▶") : QString();
 }
 
 void bindGrid(QTableView* grid, QueryModel* model)

@@ -27,6 +27,26 @@ QChar typedCharacter(const QKeyEvent* event)
     return QChar();
 }
 
+// Entering and leaving are moves of the focus between the controls of one window. A switch to
+// another window (a dialog, a message box) or a popup menu leaves the control the focused one of
+// its window: neither.
+bool movedWithinWindow(const QEvent* event)
+{
+    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+}
+
+void focusOn(QWidget* widget)
+{
+    widget->setFocus(Qt::TabFocusReason);
+    // Also when the window gets the focus back only later, after a dialog has closed.
+    QLineEdit* edit = qobject_cast<QLineEdit*>(widget);
+    if (auto* combo = qobject_cast<QComboBox*>(widget))
+        edit = combo->lineEdit();
+    if (edit)
+        edit->selectAll();
 }
 
 WidgetEvents::WidgetEvents(QWidget* widget) : QObject(widget)
@@ -71,11 +91,11 @@ bool WidgetEvents::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     case QEvent::FocusIn:
-        if (enter && watched == parent())
+        if (enter && watched == parent() && movedWithinWindow(event))
             guarded(enter);
         break;
     case QEvent::FocusOut:
-        if (exit && watched == parent())
+        if (exit && watched == parent() && movedWithinWindow(event))
             guarded(exit);
         break;
     case QEvent::MouseButtonDblClick:

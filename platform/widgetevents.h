@@ -6,6 +6,10 @@
 
 class QWidget;
 
+// Moves the focus as the program's own code does: an edit that receives it has its text selected,
+// so that typing replaces the text, as after the Tab key.
+void focusOn(QWidget* widget);
+
 // The key and focus events of one widget as the program handles them: a typed character that the
 // handler may change or discard (set to 0), focus entering and leaving, a double-click.
 // Handlers run guarded, so an error ends only that one event.

@@ -10,6 +10,7 @@ class QCalendarWidget;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QShowEvent;
 
 // The date picker "选择日期": a modal month calendar that opens on today's date. OK returns the
 // picked date through SelectedDate; 关闭 and Esc return nothing.
@@ -33,6 +34,30 @@ public:
     void CalendarDblClick();
     void cancelBtnClick();
     void FormKeyPress(QChar& key);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class MonthCalendar;
+
+    void placeControls();
+    void connectHandlers();
+    void calendarKeyPress(QChar& key);
+    void calendarDoubleClickAt(QPoint point);
+
+    QLabel* nf;                 // year of the calendar's date
+    QLabel* yf;                 // month
+    QLabel* rq;                 // day
+    MonthCalendar* Calendar;
+    QPushButton* prioryear;     // 上年
+    QPushButton* nextyear;      // 下年
+    QPushButton* PrevMonthBtn;  // 上月
+    QPushButton* NextMonthBtn;  // 下月
+    QPushButton* OKBtn;         // 确定
+    QPushButton* cancelBtn;     // 关闭
 };
 
 // The picker that a ">>>" button click has open, for the time of that click.
@@ -46,11 +71,20 @@ class DateEditPicker : public QObject
 
 public:
     // setText assigns the edit's text the way the page assigns texts; nextFocus (optional) takes
-    // the focus after OK.
+    // the focus after OK. The protocol lives as a child of the edit.
     DateEditPicker(QLineEdit* edit, QAbstractButton* button, std::function<void(const QString&)> setText,
                    QWidget* nextFocus = nullptr);
 
     void editEnter();
     void editExit();
     void buttonClick();
+
+private:
+    void pickDate();
+    void endUse();
+
+    QLineEdit* m_edit;
+    QAbstractButton* m_button;
+    std::function<void(const QString&)> m_setText;
+    QWidget* m_nextFocus;
 };

@@ -1,4 +1,5 @@
 #include "DataMod.h"
+#include "EntryPage.h"
 #include "Global.h"
 #include "Program.h"
 #include "dl.h"
@@ -70,6 +71,7 @@ private slots:
             for (int i = 0; i < 4; ++i)
                 QCOMPARE(Formmain->pg1->tabText(i), captions[i]);
             QCOMPARE(Formmain->pg1->currentWidget(), Formmain->TabSheet1);
+            QCOMPARE(Formmain->entry->form.Edit13.text(), QStringLiteral("1"));
         });
         QVERIFY(checkedAtLogin);
         QVERIFY(shown);
@@ -80,6 +82,31 @@ private slots:
         QVERIFY(written.startsWith("[Judge]\nstr_zg=\n"));
         QVERIFY(written.contains("ss_czy=005\n"));
         QVERIFY(!written.contains("Password")); // the database key is never written
+    }
+
+    void failingStartUpActionStillOpensTheWindow()
+    {
+        ProgramFolder folder(true, false);
+        {
+            Connection db;
+            db.open(folder.file(kDatabaseFileName), kDefaultDatabasePassword);
+            db.execute("drop table wy_jkdwb");
+            db.execute("insert into x_spmcb(bh,mc,dw) values('a','','kg')");
+        }
+        shell::Script script;
+        whenModal([](QWidget*) {
+            Formdl->Edit1->setText(QStringLiteral("1"));
+            Formdl->BitBtn1->click();
+        });
+        const bool shown = runProgram([] {
+            QCOMPARE(Formmain->entry->form.Edit13.text(), QStringLiteral("1")); // the new document ran
+            QCOMPARE(Formmain->entry->form.Edit1.text(), QStringLiteral("2026-03-05"));
+            QVERIFY(Formmain->entry->form.ComboBox6.items().isEmpty()); // the unit lists did not
+        });
+        QVERIFY(shown);
+        QCOMPARE(script.boxes().size(), 1);
+        QCOMPARE(script.boxes().first().kind, shell::Box::Error);
+        QVERIFY(script.texts().first().contains(QLatin1String("wy_jkdwb")));
     }
 
     void quittingAtLoginEndsWithoutTheMainWindow()

@@ -1,0 +1,170 @@
+#include "EntryForm.h"
+
+#include "Amounts.h"
+#include "DataMod.h"
+#include "Global.h"
+#include "environment.h"
+#include "errors.h"
+#include "rtl.h"
+
+const QStringList EntryForm::PaymentMethods{QStringLiteral("现金"), QStringLiteral("支票"), QStringLiteral("信用卡"),
+                                            QStringLiteral("其它")};
+
+namespace {
+
+long double valueOf(const TextField& field) { return rtl::StrToFloat(field.text()); }
+
+void fillIfEmpty(TextField& field)
+{
+    if (field.isEmpty())
+        field.setText(QStringLiteral("0"));
+}
+
+}
+
+EntryForm::EntryForm()
+{
+    for (TextField* quantityOrPrice : {&Edit29, &Edit30, &Edit31, &Edit32, &Edit33, &Edit34, &Edit35, &Edit36, &Edit40, &Edit41})
+        quantityOrPrice->onChange([this] { comjeClick(); });
+    for (TextField* amount : {&Edit3, &Edit4, &Edit5, &Edit6, &Edit42})
+        amount->onChange([this, amount] { amountChanged(*amount); });
+    Edit8.onChange([this] { Edit8Change(); });
+}
+
+void EntryForm::BitBtn1Click()
+{
+    for (TextField* field : {&Edit1, &Edit2, &Edit3, &Edit4, &Edit5, &Edit6, &Edit7, &Edit8, &Edit9, &Edit10, &Edit11,
+                             &Edit12, &Edit42, &ComboBox1, &ComboBox2, &ComboBox3, &ComboBox4, &ComboBox5, &ComboBox6,
+                             &ComboBox7, &ComboBox8, &ComboBox9, &ComboBox11, &Edit25, &Edit26, &Edit27, &Edit28, &Edit38})
+        field->setText(QString());
+    for (TextField* field : {&Edit29, &Edit30, &Edit31, &Edit32, &Edit40, &Edit33, &Edit34, &Edit35, &Edit36, &Edit41})
+        field->setText(QStringLiteral("0"));
+    Edit7.setText(QString());
+    Edit14.setText(QString());
+    Edit1.setText(rtl::DateToStr(environment::today()));
+    Edit13.setText(nextDocumentNumber());
+    Edit9.setText(GlobalSettings->kjy);
+    Edit10.setText(GlobalSettings->jzy);
+    Edit11.setText(GlobalSettings->cny);
+    Edit12.setText(GlobalSettings->jsry);
+}
+
+QString EntryForm::nextDocumentNumber() const
+{
+    Query& qmax = DemoDM->qmax;
+    qmax.close();
+    qmax.clearSql();
+    qmax.addSql(QStringLiteral("select max(xh) as expr1001 from wy_djb "));
+    qmax.open();
+    const int largest = qmax.fieldByName(QStringLiteral("expr1001")).asInteger();
+    qmax.close();
+    return largest != 0 ? QString::number(largest + 1) : QStringLiteral("1");
+}
+
+void EntryForm::LoadDocumentToEntry()
+{
+    const Query& qwycx = DemoDM->qwycx;
+    auto column = [&qwycx](const char* name) { return qwycx.fieldByName(QLatin1String(name)).asString(); };
+    const std::pair<const char*, TextField*> head[] = {
+        {"jkdw", &ComboBox1}, {"drq", &Edit1},      {"sddh", &Edit2},      {"xh", &Edit13},
+        {"kxnr1", &ComboBox2}, {"kxnr2", &ComboBox3}, {"kxnr3", &ComboBox4}, {"kxnr4", &ComboBox5},
+        {"je1", &Edit3},       {"je2", &Edit4},       {"je3", &Edit5},       {"je4", &Edit6},
+        {"hjje", &Edit8},      {"bz", &Edit14},
+    };
+    for (const auto& [name, field] : head)
+        field->setText(column(name));
+    const int method = PaymentMethods.indexOf(column("jffs"));
+    if (method >= 0)
+        PaymentMethod = method;
+    const std::pair<const char*, TextField*> rest[] = {
+        {"kj", &Edit9},         {"jz", &Edit10},        {"cn", &Edit11},        {"jsr", &Edit12},
+        {"sflb6", &ComboBox6},  {"sflb7", &ComboBox7},  {"sflb8", &ComboBox8},  {"sflb9", &ComboBox9},
+        {"bh1", &Edit25},       {"bh2", &Edit26},       {"bh3", &Edit27},       {"bh4", &Edit28},
+        {"sl1", &Edit29},       {"sl2", &Edit30},       {"sl3", &Edit31},       {"sl4", &Edit32},
+        {"dj1", &Edit33},       {"dj2", &Edit34},       {"dj3", &Edit35},       {"dj4", &Edit36},
+        {"bh5", &Edit38},       {"sl5", &Edit40},       {"sflb10", &ComboBox11}, {"dj5", &Edit41},
+        {"je5", &Edit42},
+    };
+    for (const auto& [name, field] : rest)
+        field->setText(column(name));
+}
+
+void EntryForm::FillPayerList()
+{
+    Query& qcx = DemoDM->qcx;
+    qcx.close();
+    qcx.clearSql();
+    qcx.addSql(QStringLiteral("select * from wy_jkdwb order by iid "));
+    qcx.open();
+    ComboBox1.clear();
+    for (qcx.first(); !qcx.eof(); qcx.next())
+        ComboBox1.addItem(qcx.fieldByName(QStringLiteral("jkdwmc")).asString());
+    qcx.close();
+}
+
+void EntryForm::FillUnitLists()
+{
+    Query& qcx = DemoDM->qcx;
+    qcx.close();
+    qcx.clearSql();
+    qcx.addSql(QStringLiteral("select distinct dw from x_spmcb order by dw "));
+    qcx.open();
+    const std::initializer_list<TextField*> units{&ComboBox6, &ComboBox7, &ComboBox8, &ComboBox9, &ComboBox11};
+    for (TextField* unit : units)
+        unit->clear();
+    for (qcx.first(); !qcx.eof(); qcx.next()) {
+        const QString unit = qcx.fieldByName(QStringLiteral("dw")).asString();
+        for (TextField* box : units)
+            box->addItem(unit);
+    }
+    qcx.close();
+}
+
+void EntryForm::comjeClick()
+{
+    try {
+        for (TextField* field : {&Edit29, &Edit30, &Edit31, &Edit32, &Edit33, &Edit34, &Edit35, &Edit36, &Edit3, &Edit4,
+                                 &Edit5, &Edit6, &Edit8, &Edit40, &Edit41})
+            fillIfEmpty(*field);
+    } catch (const Exception&) {
+    }
+    try {
+        Edit3.setText(rtl::FloatToStr(valueOf(Edit29) * valueOf(Edit33)));
+        Edit4.setText(rtl::FloatToStr(valueOf(Edit30) * valueOf(Edit34)));
+        Edit5.setText(rtl::FloatToStr(valueOf(Edit31) * valueOf(Edit35)));
+        Edit6.setText(rtl::FloatToStr(valueOf(Edit32) * valueOf(Edit36)));
+        Edit42.setText(rtl::FloatToStr(valueOf(Edit40) * valueOf(Edit41)));
+        Edit8.setText(rtl::FloatToStr(valueOf(Edit3) + valueOf(Edit4) + valueOf(Edit5) + valueOf(Edit6) + valueOf(Edit42)));
+    } catch (const Exception&) {
+    }
+}
+
+void EntryForm::BitBtn5Click()
+{
+    try {
+        for (TextField* amount : {&Edit3, &Edit4, &Edit5, &Edit6, &Edit42})
+            fillIfEmpty(*amount);
+        const long double sum = valueOf(Edit3) + valueOf(Edit4) + valueOf(Edit5) + valueOf(Edit6) + valueOf(Edit42);
+        Edit8.setText(rtl::FloatToStr(sum));
+        Edit8.setText(rtl::FormatFixed(RoundToDecimals(2, double(valueOf(Edit8))), 2));
+    } catch (const Exception&) {
+    }
+}
+
+void EntryForm::amountChanged(const TextField& amount)
+{
+    if (!amount.isEmpty())
+        BitBtn5Click();
+}
+
+void EntryForm::Edit8Change()
+{
+    if (!Edit8.isEmpty())
+        Edit7.setText(AmountToCapitals(Edit8.text()));
+}
+
+void EntryForm::Edit8Exit()
+{
+    if (!Edit8.isEmpty())
+        Edit8.setText(rtl::FormatFixed(valueOf(Edit8), 2));
+}

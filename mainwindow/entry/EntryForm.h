@@ -1,0 +1,70 @@
+#pragma once
+
+#include "textfield.h"
+
+#include <QStringList>
+
+// The payment form on the entry page: every text of the page and the handlers that keep the
+// amounts, the total and the total in capitals following each change. The widgets of the page
+// mirror these texts; every assignment and every keystroke runs the change handlers, nested,
+// exactly as typing would.
+class EntryForm
+{
+public:
+    EntryForm();
+    EntryForm(const EntryForm&) = delete;
+    EntryForm& operator=(const EntryForm&) = delete;
+
+    // Head of the form.
+    TextField ComboBox1; // 交款单位, payer unit; its list holds the payer names
+    TextField Edit1;     // 交款日期, payment date
+    TextField Edit2;     // 手动单号, manual number
+    TextField Edit13;    // NO., document number
+
+    // The five item lines: 征收项目, 数量, 单位, 单价, 金额.
+    TextField Edit25, Edit26, Edit27, Edit28, Edit38;                // items
+    TextField Edit29, Edit30, Edit31, Edit32, Edit40;                // quantities
+    TextField ComboBox6, ComboBox7, ComboBox8, ComboBox9, ComboBox11; // units
+    TextField Edit33, Edit34, Edit35, Edit36, Edit41;                // unit prices
+    TextField Edit3, Edit4, Edit5, Edit6, Edit42;                    // amounts
+
+    TextField Edit8;  // total (合计金额)
+    TextField Edit7;  // total in capital money words, 合计金额(大写)
+    TextField Edit14; // 备注, remark
+    TextField Edit12; // 收款人, payee
+    TextField Edit9;  // 会计 (hidden)
+    TextField Edit10; // 记帐 (hidden)
+    TextField Edit11; // 出纳 (hidden)
+    TextField ComboBox2, ComboBox3, ComboBox4, ComboBox5; // payment contents of lines 1 to 4 (hidden)
+
+    // The payment methods, in the order of their radio buttons rb1 to rb4.
+    static const QStringList PaymentMethods;
+    // The checked one, 0 for 现金; it stays what the last loaded form set.
+    int PaymentMethod = 0;
+
+    // New document (新增): empties the form, sets quantities and prices to "0", today's date, the
+    // next document number and the four names from the settings. The payment method, the lists
+    // and the focus stay as they are.
+    void BitBtn1Click();
+    // Copies the current row of the document list (qwycx) into the form, field by field.
+    void LoadDocumentToEntry();
+    // The payer list, from the payer units.
+    void FillPayerList();
+    // The five unit lists, each the distinct units of the collection items.
+    void FillUnitLists();
+
+    // Line computation (the hidden button comje): fills empty quantities, prices, amounts and the
+    // total with "0", then amount := quantity × price for every line and the total := their sum,
+    // both in the general number form. Every error ends its stage silently.
+    void comjeClick();
+    // Sum of the amounts (the hidden button BitBtn5), rounded half to even in the "0.00" form.
+    // Every error ends it silently.
+    void BitBtn5Click();
+    // Leaving the total reformats it in the "0.00" form, rounded half away from zero.
+    void Edit8Exit();
+
+private:
+    QString nextDocumentNumber() const;
+    void amountChanged(const TextField& amount);
+    void Edit8Change();
+};

@@ -1,0 +1,113 @@
+#include "dcwpxx.h"
+
+#include "DataMod.h"
+#include "guard.h"
+#include "widgetevents.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+TFormdcwpxx::TFormdcwpxx(QWidget* owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("Formdcwpxx"));
+    setWindowTitle(QStringLiteral("征收项目信息查询"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(12);
+    setFont(font);
+    setFixedSize(766, 537);
+
+    GroupBox1 = new QGroupBox(QStringLiteral("查询信息"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setFixedHeight(63);
+    BitBtn1 = new QPushButton(QStringLiteral("确定"), GroupBox1);
+    BitBtn2 = new QPushButton(QStringLiteral("取消"), GroupBox1);
+    Label1 = new QLabel(QStringLiteral("输入征收项目"), GroupBox1);
+    Edit1 = new QLineEdit(GroupBox1);
+    BitBtn3 = new QPushButton(QStringLiteral("查询"), GroupBox1);
+    const std::pair<QWidget*, const char*> names[] = {
+        {BitBtn1, "BitBtn1"}, {BitBtn2, "BitBtn2"}, {Label1, "Label1"}, {Edit1, "Edit1"}, {BitBtn3, "BitBtn3"}};
+    for (const auto& [widget, name] : names)
+        widget->setObjectName(QLatin1String(name));
+    // No default button: Enter in the search text does nothing.
+    for (QPushButton* button : {BitBtn1, BitBtn2, BitBtn3}) {
+        button->setAutoDefault(false);
+        button->setMinimumWidth(75);
+    }
+    auto* search = new QHBoxLayout(GroupBox1);
+    search->addWidget(BitBtn1);
+    search->addWidget(BitBtn2);
+    search->addStretch();
+    search->addWidget(Label1);
+    search->addWidget(Edit1, 1);
+    search->addStretch();
+    search->addWidget(BitBtn3);
+
+    DBGrid1 = new QTableView(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DemoDM->qdcwp_s.setColumns({{QStringLiteral("bh"), QStringLiteral("征收项目")}, {QStringLiteral("dw"), QStringLiteral("单位")}});
+    bindGrid(DBGrid1, &DemoDM->qdcwp_s);
+    DBGrid1->setColumnWidth(0, 325);
+    DBGrid1->setColumnWidth(1, 90);
+    DBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    DBGrid1->verticalHeader()->setDefaultSectionSize(20);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(GroupBox1);
+    layout->addWidget(DBGrid1, 1);
+
+    onClick(BitBtn1, [this] { done(ResultYes); });
+    onClick(BitBtn2, [this] { done(ResultNo); });
+    onClick(BitBtn3, [this] { BitBtn3Click(); });
+    WidgetEvents* grid = WidgetEvents::of(DBGrid1);
+    grid->keyPress = [this](QChar& key) { DBGrid1KeyPress(key); };
+    grid->doubleClick = [this] { DBGrid1DblClick(); };
+}
+
+void TFormdcwpxx::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    guarded([this] { FormShow(); });
+}
+
+void TFormdcwpxx::keyPressEvent(QKeyEvent* event)
+{
+    // Enter reaches no default button here.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFormdcwpxx::FormShow() { DBGrid1->setFocus(); }
+
+void TFormdcwpxx::BitBtn3Click()
+{
+    Query& qdcwp = DemoDM->qdcwp;
+    qdcwp.close();
+    qdcwp.clearSql();
+    qdcwp.addSql(QStringLiteral("select * from  x_spmcb where bh like :bh or mc like :mc  order by bh "));
+    const QString pattern = QLatin1Char('%') + Edit1->text() + QLatin1Char('%');
+    qdcwp.setParam(QStringLiteral("bh"), pattern);
+    qdcwp.setParam(QStringLiteral("mc"), pattern);
+    qdcwp.open();
+}
+
+void TFormdcwpxx::DBGrid1KeyPress(QChar& key)
+{
+    if (key == QChar(WidgetEvents::Enter)) {
+        key = QChar();
+        BitBtn1->click();
+    }
+}
+
+void TFormdcwpxx::DBGrid1DblClick() { BitBtn1->click(); }
