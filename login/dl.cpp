@@ -9,6 +9,7 @@
 #include "shell.h"
 #include "widgetevents.h"
 
+#include "fonts.h"
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
@@ -42,9 +43,7 @@ TFormdl::TFormdl()
     setWindowTitle(QStringLiteral("用户登陆"));
     // No system menu and no close box: the two buttons are the way out.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(14);
-    setFont(font);
+    setFont(songFont(14));
     setFixedSize(453, 356);
 
     Label1 = new QLabel(QStringLiteral("用户编号"), this);
@@ -61,8 +60,7 @@ TFormdl::TFormdl()
     BitBtn1->setAutoDefault(false);
     BitBtn2->setAutoDefault(false);
     Label3 = new QLabel(QStringLiteral("提示：所有用户的默认密码为 %1，登录后请修改。").arg(kDefaultOperatorPassword), this);
-    QFont hint = font;
-    hint.setPixelSize(12);
+    QFont hint = songFont(12);
     hint.setBold(true);
     Label3->setFont(hint);
     Label3->setStyleSheet(QStringLiteral("color: blue;"));

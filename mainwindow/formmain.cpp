@@ -5,6 +5,7 @@
 #include "guard.h"
 #include "rtl.h"
 
+#include "fonts.h"
 #include <QGuiApplication>
 #include <QScreen>
 #include <QComboBox>
@@ -29,9 +30,7 @@ TFormmain::TFormmain()
 {
     setObjectName(QStringLiteral("Formmain"));
     setWindowTitle(kApplicationTitle);
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(12);
-    setFont(font);
+    setFont(songFont(12));
 
     pg1 = new QTabWidget(this);
     pg1->setObjectName(QStringLiteral("pg1"));

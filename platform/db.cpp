@@ -216,6 +216,15 @@ void Query::fail() const
     throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(m_connection.handle())));
 }
 
+void Query::prepare(Statement& statement) const
+{
+    const QByteArray sql = sqlText().toUtf8();
+    if (sqlite3_prepare_v2(m_connection.handle(), sql.constData(), int(sql.size()), &statement.handle, nullptr)
+        != SQLITE_OK)
+        fail();
+    bindAll(statement);
+}
+
 void Query::bindAll(Statement& statement) const
 {
     sqlite3_stmt* handle = statement.handle;
@@ -246,11 +255,7 @@ void Query::open()
 {
     close();
     Statement statement;
-    const QByteArray sql = sqlText().toUtf8();
-    if (sqlite3_prepare_v2(m_connection.handle(), sql.constData(), int(sql.size()), &statement.handle, nullptr)
-        != SQLITE_OK)
-        fail();
-    bindAll(statement);
+    prepare(statement);
 
     const int columns = sqlite3_column_count(statement.handle);
     QVector<bool> typeFromValues(columns);
@@ -289,11 +294,7 @@ int Query::execSql()
 {
     close();
     Statement statement;
-    const QByteArray sql = sqlText().toUtf8();
-    if (sqlite3_prepare_v2(m_connection.handle(), sql.constData(), int(sql.size()), &statement.handle, nullptr)
-        != SQLITE_OK)
-        fail();
-    bindAll(statement);
+    prepare(statement);
     int rc;
     while ((rc = sqlite3_step(statement.handle)) == SQLITE_ROW) {
     }

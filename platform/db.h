@@ -126,6 +126,8 @@ signals:
 
 private:
     struct Statement;
+    // Compiles the statement text and binds every parameter.
+    void prepare(Statement& statement) const;
     void bindAll(Statement& statement) const;
     [[noreturn]] void fail() const;
 

@@ -5,6 +5,7 @@
 #include "rtl.h"
 #include "widgetevents.h"
 
+#include "fonts.h"
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
@@ -162,9 +163,7 @@ TBrDateForm::TBrDateForm(QWidget* owner) : QDialog(owner)
     setWindowTitle(QStringLiteral("选择日期"));
     // A dialog border with a title bar and no buttons on it.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(12);
-    setFont(font);
+    setFont(songFont(12));
     placeControls();
     connectHandlers();
     Calendar->showDate(environment::today());

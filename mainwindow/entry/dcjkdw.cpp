@@ -4,6 +4,7 @@
 #include "guard.h"
 #include "widgetevents.h"
 
+#include "fonts.h"
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -17,9 +18,7 @@ TFormdcjkdw::TFormdcjkdw(QWidget* owner) : QDialog(owner)
     setObjectName(QStringLiteral("Formdcjkdw"));
     setWindowTitle(QStringLiteral("单位信息查询"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(12);
-    setFont(font);
+    setFont(songFont(12));
     setFixedSize(529, 496);
 
     DBGrid1 = new QTableView(this);

@@ -4,6 +4,7 @@
 #include "guard.h"
 #include "widgetevents.h"
 
+#include "fonts.h"
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -19,9 +20,7 @@ TFormdcwpxx::TFormdcwpxx(QWidget* owner) : QDialog(owner)
     setObjectName(QStringLiteral("Formdcwpxx"));
     setWindowTitle(QStringLiteral("征收项目信息查询"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(12);
-    setFont(font);
+    setFont(songFont(12));
     setFixedSize(766, 537);
 
     GroupBox1 = new QGroupBox(QStringLiteral("查询信息"), this);
