@@ -75,8 +75,9 @@ void TextField::bind(QComboBox* combo)
 {
     m_combo = combo;
     showItems();
-    QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo, [this](const QString& text) { typed(text); });
-    QObject::connect(combo, &QComboBox::textActivated, combo, [this](const QString& text) { typed(text); });
+    // Typing, choosing from the list and turning the mouse wheel over the box all change its text;
+    // the program's own assignments reach the box with its signals blocked.
+    QObject::connect(combo, &QComboBox::currentTextChanged, combo, [this](const QString& text) { typed(text); });
 }
 
 QWidget* TextField::widget() const

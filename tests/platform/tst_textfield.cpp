@@ -72,8 +72,11 @@ private slots:
         QCOMPARE(combo.count(), 0);
         QCOMPARE(field.text(), QString());
         field.addItem(QStringLiteral("kg"));
-        emit combo.textActivated(QStringLiteral("kg"));
-        QCOMPARE(field.text(), QStringLiteral("kg"));
+        field.addItem(QStringLiteral("t"));
+        combo.setCurrentIndex(1); // as a choice from the list or the mouse wheel does
+        QCOMPARE(field.text(), QStringLiteral("t"));
+        QTest::keyClicks(combo.lineEdit(), QStringLiteral("x"));
+        QCOMPARE(field.text(), QStringLiteral("tx"));
     }
 };
 
