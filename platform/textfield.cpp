@@ -8,10 +8,16 @@
 
 void TextField::setText(const QString& text)
 {
+    change(text, true);
+}
+
+void TextField::change(const QString& text, bool mirror)
+{
     if (text == m_text)
         return;
     m_text = text;
-    showText();
+    if (mirror)
+        showText();
     if (m_onChange)
         m_onChange();
 }
@@ -26,19 +32,19 @@ void TextField::clear()
 void TextField::addItem(const QString& item)
 {
     m_items.append(item);
-    showItems();
+    if (!m_combo)
+        return;
+    // Adding to a list can select the entry and change the text: the text stays as it is.
+    const QSignalBlocker blocker(m_combo);
+    m_combo->addItem(item);
+    m_combo->setCurrentIndex(-1);
+    m_combo->setEditText(m_text);
 }
 
 void TextField::typed(const QString& text)
 {
     // The widget already shows what was typed; a handler that changes it shows its own text.
-    guarded([&] {
-        if (text == m_text)
-            return;
-        m_text = text;
-        if (m_onChange)
-            m_onChange();
-    });
+    guarded([&] { change(text, false); });
 }
 
 void TextField::showText()

@@ -39,6 +39,7 @@ public:
     QWidget* widget() const;
 
 private:
+    void change(const QString& text, bool mirror);
     void typed(const QString& text);
     void showText();
     void showItems();
