@@ -107,9 +107,7 @@ void TFormdl::FormShow()
         return;
     }
     Query& qcx = DemoDM->qcx;
-    qcx.close();
-    qcx.clearSql();
-    qcx.addSql(QStringLiteral("select * from zgxxb order by iid "));
+    qcx.setSql(QStringLiteral("select * from zgxxb order by iid "));
     qcx.open();
     ComboBox1->clear();
     for (qcx.first(); !qcx.eof(); qcx.next())
@@ -146,9 +144,7 @@ void TFormdl::BitBtn1Click()
     // The code compares without regard to case; each operator of that code has its password
     // stored as a hash, which the typed password must match.
     Query& qcx = DemoDM->qcx;
-    qcx.close();
-    qcx.clearSql();
-    qcx.addSql(QStringLiteral("select * from zgxxb where py= :py "));
+    qcx.setSql(QStringLiteral("select * from zgxxb where py= :py "));
     qcx.setParam(QStringLiteral("py"), code);
     qcx.open();
     bool matched = false;

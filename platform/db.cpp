@@ -198,6 +198,13 @@ void Query::clearSql()
 
 void Query::addSql(const QString& line) { m_sql.append(line); }
 
+void Query::setSql(const QString& line)
+{
+    close();
+    clearSql();
+    addSql(line);
+}
+
 void Query::setParam(const QString& name, const QVariant& value)
 {
     const QRegularExpression use(QStringLiteral(":%1\\b").arg(QRegularExpression::escape(name)));

@@ -92,6 +92,8 @@ public:
     void close();
     void clearSql();
     void addSql(const QString& line);
+    // Closes the query and gives it a new statement of one line, without parameter values.
+    void setSql(const QString& line);
     QString sqlText() const { return m_sql.join(QLatin1Char('\n')); }
 
     // Sets a parameter of the statement: a text, an integer, a double or a date and time (stored in

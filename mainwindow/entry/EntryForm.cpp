@@ -52,9 +52,7 @@ void EntryForm::BitBtn1Click()
 QString EntryForm::nextDocumentNumber() const
 {
     Query& qmax = DemoDM->qmax;
-    qmax.close();
-    qmax.clearSql();
-    qmax.addSql(QStringLiteral("select max(xh) as expr1001 from wy_djb "));
+    qmax.setSql(QStringLiteral("select max(xh) as expr1001 from wy_djb "));
     qmax.open();
     const int largest = qmax.fieldByName(QStringLiteral("expr1001")).asInteger();
     qmax.close();
@@ -92,9 +90,7 @@ void EntryForm::LoadDocumentToEntry()
 void EntryForm::FillPayerList()
 {
     Query& qcx = DemoDM->qcx;
-    qcx.close();
-    qcx.clearSql();
-    qcx.addSql(QStringLiteral("select * from wy_jkdwb order by iid "));
+    qcx.setSql(QStringLiteral("select * from wy_jkdwb order by iid "));
     qcx.open();
     ComboBox1.clear();
     for (qcx.first(); !qcx.eof(); qcx.next())
@@ -105,9 +101,7 @@ void EntryForm::FillPayerList()
 void EntryForm::FillUnitLists()
 {
     Query& qcx = DemoDM->qcx;
-    qcx.close();
-    qcx.clearSql();
-    qcx.addSql(QStringLiteral("select distinct dw from x_spmcb order by dw "));
+    qcx.setSql(QStringLiteral("select distinct dw from x_spmcb order by dw "));
     qcx.open();
     const std::initializer_list<TextField*> units{&ComboBox6, &ComboBox7, &ComboBox8, &ComboBox9, &ComboBox11};
     for (TextField* unit : units)

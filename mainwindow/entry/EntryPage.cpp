@@ -338,9 +338,7 @@ void EntryPage::ComboBox1KeyPress(QChar& key)
         return;
     key = QChar();
     Query& qdw7 = DemoDM->qdw7;
-    qdw7.close();
-    qdw7.clearSql();
-    qdw7.addSql(QStringLiteral("select * from wy_jkdwb where pyzjh like :pyzjh or jkdwmc like :jkdwmc order by iid "));
+    qdw7.setSql(QStringLiteral("select * from wy_jkdwb where pyzjh like :pyzjh or jkdwmc like :jkdwmc order by iid "));
     const QString pattern = QLatin1Char('%') + form.ComboBox1.text() + QLatin1Char('%');
     qdw7.setParam(QStringLiteral("pyzjh"), pattern);
     qdw7.setParam(QStringLiteral("jkdwmc"), pattern);
@@ -377,9 +375,7 @@ void EntryPage::PickItem(int line)
 {
     Query& qdcwp = DemoDM->qdcwp;
     const auto closeQuery = qScopeGuard([&qdcwp] { qdcwp.close(); });
-    qdcwp.close();
-    qdcwp.clearSql();
-    qdcwp.addSql(QStringLiteral("select * from  x_spmcb order by bh "));
+    qdcwp.setSql(QStringLiteral("select * from  x_spmcb order by bh "));
     qdcwp.open();
     if (qdcwp.recordCount() == 0) {
         shell::showMessage(QStringLiteral("没有查询到您需要的数据！"));

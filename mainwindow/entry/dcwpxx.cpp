@@ -92,9 +92,7 @@ void TFormdcwpxx::FormShow() { DBGrid1->setFocus(); }
 void TFormdcwpxx::BitBtn3Click()
 {
     Query& qdcwp = DemoDM->qdcwp;
-    qdcwp.close();
-    qdcwp.clearSql();
-    qdcwp.addSql(QStringLiteral("select * from  x_spmcb where bh like :bh or mc like :mc  order by bh "));
+    qdcwp.setSql(QStringLiteral("select * from  x_spmcb where bh like :bh or mc like :mc  order by bh "));
     const QString pattern = QLatin1Char('%') + Edit1->text() + QLatin1Char('%');
     qdcwp.setParam(QStringLiteral("bh"), pattern);
     qdcwp.setParam(QStringLiteral("mc"), pattern);
