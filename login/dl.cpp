@@ -8,8 +8,8 @@
 #include "guard.h"
 #include "shell.h"
 #include "widgetevents.h"
+#include "widgets.h"
 
-#include "fonts.h"
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
@@ -46,28 +46,25 @@ TFormdl::TFormdl()
     setFont(songFont(14));
     setFixedSize(453, 356);
 
-    Label1 = new QLabel(QStringLiteral("用户编号"), this);
-    ComboBox1 = new QComboBox(this);
+    Label1 = named(new QLabel(QStringLiteral("用户编号"), this), QStringLiteral("Label1"));
+    ComboBox1 = named(new QComboBox(this), QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(true);
     ComboBox1->setCompleter(nullptr);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    Label2 = new QLabel(QStringLiteral("密码"), this);
-    Edit1 = new QLineEdit(this);
+    Label2 = named(new QLabel(QStringLiteral("密码"), this), QStringLiteral("Label2"));
+    Edit1 = named(new QLineEdit(this), QStringLiteral("Edit1"));
     Edit1->setEchoMode(QLineEdit::Password);
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn2 = new QPushButton(QStringLiteral("退出"), this);
+    BitBtn1 = named(new QPushButton(QStringLiteral("确定"), this), QStringLiteral("BitBtn1"));
+    BitBtn2 = named(new QPushButton(QStringLiteral("退出"), this), QStringLiteral("BitBtn2"));
     // Neither button answers Enter by itself; the key handlers decide.
     BitBtn1->setAutoDefault(false);
     BitBtn2->setAutoDefault(false);
-    Label3 = new QLabel(QStringLiteral("提示：所有用户的默认密码为 %1，登录后请修改。").arg(kDefaultOperatorPassword), this);
+    Label3 = named(new QLabel(QStringLiteral("提示：所有用户的默认密码为 %1，登录后请修改。").arg(kDefaultOperatorPassword), this),
+                   QStringLiteral("Label3"));
     QFont hint = songFont(12);
     hint.setBold(true);
     Label3->setFont(hint);
     Label3->setStyleSheet(QStringLiteral("color: blue;"));
-    const QList<QWidget*> named{Label1, ComboBox1, Label2, Edit1, BitBtn1, BitBtn2, Label3};
-    const QStringList names{"Label1", "ComboBox1", "Label2", "Edit1", "BitBtn1", "BitBtn2", "Label3"};
-    for (int i = 0; i < named.size(); ++i)
-        named[i]->setObjectName(names[i]);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(60, 70, 60, 40);

@@ -4,11 +4,11 @@
 #include "dl.h"
 #include "guard.h"
 #include "rtl.h"
+#include "widgets.h"
 
-#include "fonts.h"
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QComboBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 

@@ -4,8 +4,8 @@
 #include "guard.h"
 #include "rtl.h"
 #include "widgetevents.h"
+#include "widgets.h"
 
-#include "fonts.h"
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>

@@ -7,6 +7,7 @@
 #include "guard.h"
 #include "shell.h"
 #include "widgetevents.h"
+#include "widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,13 +20,6 @@
 #include <QScopeGuard>
 
 namespace {
-
-template <class Widget>
-Widget* named(Widget* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
 
 QComboBox* comboBox(QWidget* parent, const QString& name, int rowsShown)
 {

@@ -3,8 +3,8 @@
 #include "DataMod.h"
 #include "guard.h"
 #include "widgetevents.h"
+#include "widgets.h"
 
-#include "fonts.h"
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -21,8 +21,7 @@ TFormdcjkdw::TFormdcjkdw(QWidget* owner) : QDialog(owner)
     setFont(songFont(12));
     setFixedSize(529, 496);
 
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1 = named(new QTableView(this), QStringLiteral("DBGrid1"));
     DemoDM->qdw7_s.setColumns({{QStringLiteral("jkdwmc"), QStringLiteral("交款单位名称")}});
     bindGrid(DBGrid1, &DemoDM->qdw7_s);
     DBGrid1->setColumnWidth(0, 405);
@@ -30,10 +29,8 @@ TFormdcjkdw::TFormdcjkdw(QWidget* owner) : QDialog(owner)
     DBGrid1->verticalHeader()->setDefaultSectionSize(20);
     DBGrid1->setFixedHeight(441);
 
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn1 = named(new QPushButton(QStringLiteral("确定"), this), QStringLiteral("BitBtn1"));
+    BitBtn2 = named(new QPushButton(QStringLiteral("取消"), this), QStringLiteral("BitBtn2"));
     for (QPushButton* button : {BitBtn1, BitBtn2}) {
         button->setFixedSize(75, 34);
         button->setAutoDefault(false);

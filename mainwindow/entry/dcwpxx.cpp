@@ -3,8 +3,8 @@
 #include "DataMod.h"
 #include "guard.h"
 #include "widgetevents.h"
+#include "widgets.h"
 
-#include "fonts.h"
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -23,18 +23,13 @@ TFormdcwpxx::TFormdcwpxx(QWidget* owner) : QDialog(owner)
     setFont(songFont(12));
     setFixedSize(766, 537);
 
-    GroupBox1 = new QGroupBox(QStringLiteral("查询信息"), this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1 = named(new QGroupBox(QStringLiteral("查询信息"), this), QStringLiteral("GroupBox1"));
     GroupBox1->setFixedHeight(63);
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), GroupBox1);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), GroupBox1);
-    Label1 = new QLabel(QStringLiteral("输入征收项目"), GroupBox1);
-    Edit1 = new QLineEdit(GroupBox1);
-    BitBtn3 = new QPushButton(QStringLiteral("查询"), GroupBox1);
-    const std::pair<QWidget*, const char*> names[] = {
-        {BitBtn1, "BitBtn1"}, {BitBtn2, "BitBtn2"}, {Label1, "Label1"}, {Edit1, "Edit1"}, {BitBtn3, "BitBtn3"}};
-    for (const auto& [widget, name] : names)
-        widget->setObjectName(QLatin1String(name));
+    BitBtn1 = named(new QPushButton(QStringLiteral("确定"), GroupBox1), QStringLiteral("BitBtn1"));
+    BitBtn2 = named(new QPushButton(QStringLiteral("取消"), GroupBox1), QStringLiteral("BitBtn2"));
+    Label1 = named(new QLabel(QStringLiteral("输入征收项目"), GroupBox1), QStringLiteral("Label1"));
+    Edit1 = named(new QLineEdit(GroupBox1), QStringLiteral("Edit1"));
+    BitBtn3 = named(new QPushButton(QStringLiteral("查询"), GroupBox1), QStringLiteral("BitBtn3"));
     // No default button: Enter in the search text does nothing.
     for (QPushButton* button : {BitBtn1, BitBtn2, BitBtn3}) {
         button->setAutoDefault(false);
@@ -49,8 +44,7 @@ TFormdcwpxx::TFormdcwpxx(QWidget* owner) : QDialog(owner)
     search->addStretch();
     search->addWidget(BitBtn3);
 
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1 = named(new QTableView(this), QStringLiteral("DBGrid1"));
     DemoDM->qdcwp_s.setColumns({{QStringLiteral("bh"), QStringLiteral("征收项目")}, {QStringLiteral("dw"), QStringLiteral("单位")}});
     bindGrid(DBGrid1, &DemoDM->qdcwp_s);
     DBGrid1->setColumnWidth(0, 325);
