@@ -31,6 +31,17 @@ EntryForm::EntryForm()
     Edit8.onChange([this] { Edit8Change(); });
 }
 
+EntryForm::Line EntryForm::line(int index)
+{
+    switch (index) {
+    case 0: return {&Edit25, &Edit29, &ComboBox6, &Edit33, &Edit3, &ComboBox2};
+    case 1: return {&Edit26, &Edit30, &ComboBox7, &Edit34, &Edit4, &ComboBox3};
+    case 2: return {&Edit27, &Edit31, &ComboBox8, &Edit35, &Edit5, &ComboBox4};
+    case 3: return {&Edit28, &Edit32, &ComboBox9, &Edit36, &Edit6, &ComboBox5};
+    default: return {&Edit38, &Edit40, &ComboBox11, &Edit41, &Edit42, nullptr};
+    }
+}
+
 void EntryForm::BitBtn1Click()
 {
     for (TextField* field : {&Edit1, &Edit2, &Edit3, &Edit4, &Edit5, &Edit6, &Edit7, &Edit8, &Edit9, &Edit10, &Edit11,

@@ -37,6 +37,18 @@ public:
     TextField Edit11; // 出纳 (hidden)
     TextField ComboBox2, ComboBox3, ComboBox4, ComboBox5; // payment contents of lines 1 to 4 (hidden)
 
+    // The fields of one item line, 0 for line 1; line 5 has no payment content.
+    struct Line
+    {
+        TextField* item;
+        TextField* quantity;
+        TextField* unit;
+        TextField* price;
+        TextField* amount;
+        TextField* content;
+    };
+    Line line(int index);
+
     // The payment methods, in the order of their radio buttons rb1 to rb4.
     static const QStringList PaymentMethods;
     // The checked one, 0 for 现金; it stays what the last loaded form set.

@@ -236,17 +236,15 @@ void EntryPage::bindFields()
     form.Edit1.bind(Edit1);
     form.Edit2.bind(Edit2);
     form.Edit13.bind(Edit13);
-    TextField* items[] = {&form.Edit25, &form.Edit26, &form.Edit27, &form.Edit28, &form.Edit38};
-    TextField* quantities[] = {&form.Edit29, &form.Edit30, &form.Edit31, &form.Edit32, &form.Edit40};
-    TextField* units[] = {&form.ComboBox6, &form.ComboBox7, &form.ComboBox8, &form.ComboBox9, &form.ComboBox11};
-    TextField* prices[] = {&form.Edit33, &form.Edit34, &form.Edit35, &form.Edit36, &form.Edit41};
-    TextField* amounts[] = {&form.Edit3, &form.Edit4, &form.Edit5, &form.Edit6, &form.Edit42};
     for (int i = 0; i < 5; ++i) {
-        items[i]->bind(lines[i].item);
-        quantities[i]->bind(lines[i].quantity);
-        units[i]->bind(lines[i].unit);
-        prices[i]->bind(lines[i].price);
-        amounts[i]->bind(lines[i].amount);
+        const EntryForm::Line fields = form.line(i);
+        fields.item->bind(lines[i].item);
+        fields.quantity->bind(lines[i].quantity);
+        fields.unit->bind(lines[i].unit);
+        fields.price->bind(lines[i].price);
+        fields.amount->bind(lines[i].amount);
+        if (fields.content)
+            fields.content->bind(contents[i]);
     }
     form.Edit8.bind(Edit8);
     form.Edit7.bind(Edit7);
@@ -255,9 +253,6 @@ void EntryPage::bindFields()
     form.Edit9.bind(Edit9);
     form.Edit10.bind(Edit10);
     form.Edit11.bind(Edit11);
-    TextField* hiddenContents[] = {&form.ComboBox2, &form.ComboBox3, &form.ComboBox4, &form.ComboBox5};
-    for (int i = 0; i < 4; ++i)
-        hiddenContents[i]->bind(contents[i]);
     for (int i = 0; i < 4; ++i)
         connect(methods[i], &QRadioButton::toggled, this, [this, i](bool checked) {
             if (checked)
@@ -354,17 +349,6 @@ void EntryPage::ComboBox1KeyPress(QChar& key)
     focusOn(Edit2);
 }
 
-EntryPage::LineFields EntryPage::lineFields(int line)
-{
-    switch (line) {
-    case 0: return {&form.Edit25, &form.ComboBox2, &form.ComboBox6};
-    case 1: return {&form.Edit26, &form.ComboBox3, &form.ComboBox7};
-    case 2: return {&form.Edit27, &form.ComboBox4, &form.ComboBox8};
-    case 3: return {&form.Edit28, &form.ComboBox5, &form.ComboBox9};
-    default: return {&form.Edit38, nullptr, &form.ComboBox11};
-    }
-}
-
 void EntryPage::PickItem(int line)
 {
     Query& qdcwp = DemoDM->qdcwp;
@@ -378,7 +362,7 @@ void EntryPage::PickItem(int line)
     TFormdcwpxx search(window());
     if (search.exec() != TFormdcwpxx::ResultYes)
         return;
-    const LineFields fields = lineFields(line);
+    const EntryForm::Line fields = form.line(line);
     fields.item->setText(qdcwp.fieldByName(QStringLiteral("bh")).asString());
     if (fields.content)
         fields.content->setText(QString());

@@ -73,14 +73,6 @@ public:
     QPushButton* comje;    // line computation (hidden)
 
 private:
-    struct LineFields
-    {
-        TextField* item;
-        TextField* content; // none on line 5
-        TextField* unit;
-    };
-    LineFields lineFields(int line);
-
     void buildControls();
     void layOut();
     void bindFields();
