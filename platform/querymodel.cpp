@@ -29,14 +29,9 @@ void QueryModel::setColumns(const QList<Column>& columns)
     endResetModel();
 }
 
-QList<QueryModel::Column> QueryModel::shownColumns() const
+QString QueryModel::fieldOf(int column) const
 {
-    if (!m_columns.isEmpty())
-        return m_columns;
-    QList<Column> all;
-    for (const QString& name : m_query.fieldNames())
-        all.append({name, name});
-    return all;
+    return m_columns.isEmpty() ? m_query.fieldNames().value(column) : m_columns.value(column).field;
 }
 
 int QueryModel::rowCount(const QModelIndex& parent) const
@@ -46,14 +41,16 @@ int QueryModel::rowCount(const QModelIndex& parent) const
 
 int QueryModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(shownColumns().size());
+    if (parent.isValid())
+        return 0;
+    return int(m_columns.isEmpty() ? m_query.fieldNames().size() : m_columns.size());
 }
 
 QVariant QueryModel::data(const QModelIndex& index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid() || !m_query.active())
         return {};
-    const int column = m_query.fieldIndex(shownColumns().value(index.column()).field);
+    const int column = m_query.fieldIndex(fieldOf(index.column()));
     if (column < 0)
         return {};
     return m_query.field(index.row(), column).asString();
@@ -64,7 +61,7 @@ QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int ro
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Horizontal)
-        return shownColumns().value(section).title;
+        return m_columns.isEmpty() ? fieldOf(section) : m_columns.value(section).title;
     // The indicator column marks the current row.
     return section == m_query.recNo() ? QStringLiteral("▶") : QString();
 }

@@ -31,7 +31,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    QList<Column> shownColumns() const;
+    // The query's field shown in a column of the grid.
+    QString fieldOf(int column) const;
 
     Query& m_query;
     QList<Column> m_columns;
