@@ -3,13 +3,35 @@
 #include "DataMod.h"
 #include "Global.h"
 #include "dl.h"
+#include "fonts.h"
 #include "formmain.h"
 #include "shell.h"
+#include "widgets.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace {
+
+// The toolkit's own texts (context menus, the buttons of message boxes, the file and print dialogs)
+// in Chinese, whatever the desktop's language.
+void loadToolkitTranslations()
+{
+    auto* translator = new QTranslator(qApp);
+    if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+}
+
+}
 
 int RunProgram()
 {
+    loadToolkitTranslations();
+    registerSongFont();
+    enterClicksFocusedButton();
     GlobalSettings = new TGlobal;
     shell::setApplicationTitle(kApplicationTitle);
     Formmain = new TFormmain;

@@ -39,24 +39,21 @@ bool openConnectionOrEnd()
 
 TFormdl::TFormdl()
 {
-    setObjectName(QStringLiteral("Formdl"));
-    setWindowTitle(QStringLiteral("用户登陆"));
     // No system menu and no close box: the two buttons are the way out.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFont(songFont(14));
-    setFixedSize(453, 356);
+    setUpDialog(this, {QStringLiteral("Formdl"), QStringLiteral("用户登陆"), QSize(453, 356), 14});
 
     Label1 = named(new QLabel(QStringLiteral("用户编号"), this), QStringLiteral("Label1"));
     ComboBox1 = named(new QComboBox(this), QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(true);
     ComboBox1->setCompleter(nullptr);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    wheelOnlyWithFocus(ComboBox1);
     Label2 = named(new QLabel(QStringLiteral("密码"), this), QStringLiteral("Label2"));
     Edit1 = named(new QLineEdit(this), QStringLiteral("Edit1"));
-    Edit1->setEchoMode(QLineEdit::Password);
+    showAsPassword(Edit1);
     BitBtn1 = named(new QPushButton(QStringLiteral("确定"), this), QStringLiteral("BitBtn1"));
     BitBtn2 = named(new QPushButton(QStringLiteral("退出"), this), QStringLiteral("BitBtn2"));
-    // Neither button answers Enter by itself; the key handlers decide.
+    // Neither button is the default: Enter clicks a button only while it has the focus.
     BitBtn1->setAutoDefault(false);
     BitBtn2->setAutoDefault(false);
     Label3 = named(new QLabel(QStringLiteral("提示：所有用户的默认密码为 %1，登录后请修改。").arg(kDefaultOperatorPassword), this),

@@ -7,7 +7,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev libsqlcipher-dev sqlcipher libsodium-dev libjpeg62-turbo-dev
-    fonts-noto-cjk
+    fonts-noto-cjk qt6-translations-l10n
     qpdf poppler-utils python3-xlrd
 )
 

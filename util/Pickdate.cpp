@@ -160,10 +160,8 @@ QPushButton* addSpeedButton(QWidget* parent, const char* name, const QString& te
 
 TBrDateForm::TBrDateForm(QWidget* owner) : QDialog(owner)
 {
-    setWindowTitle(QStringLiteral("选择日期"));
     // A dialog border with a title bar and no buttons on it.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFont(songFont(12));
+    setUpDialog(this, {QStringLiteral("BrDateForm"), QStringLiteral("选择日期"), FormSize});
     placeControls();
     connectHandlers();
     Calendar->showDate(environment::today());
@@ -172,7 +170,6 @@ TBrDateForm::TBrDateForm(QWidget* owner) : QDialog(owner)
 
 void TBrDateForm::placeControls()
 {
-    setFixedSize(FormSize);
     addDateLine(this, nf, yf, rq);
 
     auto* bevel = new QFrame(this);
@@ -303,18 +300,23 @@ DateEditPicker::DateEditPicker(QLineEdit* edit, QAbstractButton* button, std::fu
     : QObject(edit), m_edit(edit), m_button(button), m_setText(std::move(setText)), m_nextFocus(nextFocus)
 {
     m_button->hide();
-    WidgetEvents* events = WidgetEvents::of(edit);
-    events->enter = [this] { editEnter(); };
-    events->exit = [this] { editExit(); };
+    edit->installEventFilter(this);
     onClick(button, [this] { buttonClick(); });
 }
 
-void DateEditPicker::editEnter() { m_button->show(); }
-
-void DateEditPicker::editExit()
+bool DateEditPicker::eventFilter(QObject* watched, QEvent* event)
 {
-    if (QApplication::focusWidget() != m_button)
-        m_button->hide();
+    if (watched == m_edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        showButtonWithFocus();
+    return QObject::eventFilter(watched, event);
+}
+
+// The window's focus widget, not the application's: while another window (a dialog, another
+// program) is active, the edit keeps the focus of its own window and the button stays.
+void DateEditPicker::showButtonWithFocus()
+{
+    const QWidget* focus = m_edit->window()->focusWidget();
+    m_button->setVisible(focus == m_edit || focus == m_button);
 }
 
 // One use of the picker: BrDateForm refers to it from creation to freeing. However the use ends,
@@ -335,7 +337,7 @@ void DateEditPicker::pickDate()
 {
     if (BrDateForm->exec() != QDialog::Accepted)
         return;
-    m_setText(rtl::DateTimeToStr(BrDateForm->SelectedDate().startOfDay()));
+    m_setText(rtl::DateToStr(BrDateForm->SelectedDate()));
     if (m_nextFocus)
         focusOn(m_nextFocus);
 }
@@ -347,5 +349,5 @@ void DateEditPicker::endUse()
     // along the tab order as it hides.
     if (m_button->window()->focusWidget() == m_button)
         m_edit->setFocus();
-    m_button->hide();
+    showButtonWithFocus();
 }

@@ -63,8 +63,9 @@ private:
 // The picker that a ">>>" button click has open, for the time of that click.
 extern TBrDateForm* BrDateForm;
 
-// The calling protocol of a date edit and its ">>>" button: the button shows while the edit has the
-// focus, and a click picks a date into the edit.
+// The calling protocol of a date edit and its ">>>" button: the button shows whenever the edit has
+// the focus of its window, however the focus came (Tab, a click, back from a dialog), and while the
+// button itself has it; a click picks a date into the edit.
 class DateEditPicker : public QObject
 {
     Q_OBJECT
@@ -75,13 +76,15 @@ public:
     DateEditPicker(QLineEdit* edit, QAbstractButton* button, std::function<void(const QString&)> setText,
                    QWidget* nextFocus = nullptr);
 
-    void editEnter();
-    void editExit();
     void buttonClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void pickDate();
     void endUse();
+    void showButtonWithFocus();
 
     QLineEdit* m_edit;
     QAbstractButton* m_button;

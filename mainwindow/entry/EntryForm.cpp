@@ -2,6 +2,7 @@
 
 #include "Amounts.h"
 #include "DataMod.h"
+#include "DocumentColumns.h"
 #include "Global.h"
 #include "environment.h"
 #include "errors.h"
@@ -73,29 +74,16 @@ QString EntryForm::nextDocumentNumber() const
 void EntryForm::LoadDocumentToEntry()
 {
     const Query& qwycx = DemoDM->qwycx;
-    auto column = [&qwycx](const char* name) { return qwycx.fieldByName(QLatin1String(name)).asString(); };
-    const std::pair<const char*, TextField*> head[] = {
-        {"jkdw", &ComboBox1}, {"drq", &Edit1},      {"sddh", &Edit2},      {"xh", &Edit13},
-        {"kxnr1", &ComboBox2}, {"kxnr2", &ComboBox3}, {"kxnr3", &ComboBox4}, {"kxnr4", &ComboBox5},
-        {"je1", &Edit3},       {"je2", &Edit4},       {"je3", &Edit5},       {"je4", &Edit6},
-        {"hjje", &Edit8},      {"bz", &Edit14},
-    };
-    for (const auto& [name, field] : head)
-        field->setText(column(name));
-    const int method = PaymentMethods.indexOf(column("jffs"));
-    if (method >= 0)
-        PaymentMethod = method;
-    const std::pair<const char*, TextField*> rest[] = {
-        {"kj", &Edit9},         {"jz", &Edit10},        {"cn", &Edit11},        {"jsr", &Edit12},
-        {"sflb6", &ComboBox6},  {"sflb7", &ComboBox7},  {"sflb8", &ComboBox8},  {"sflb9", &ComboBox9},
-        {"bh1", &Edit25},       {"bh2", &Edit26},       {"bh3", &Edit27},       {"bh4", &Edit28},
-        {"sl1", &Edit29},       {"sl2", &Edit30},       {"sl3", &Edit31},       {"sl4", &Edit32},
-        {"dj1", &Edit33},       {"dj2", &Edit34},       {"dj3", &Edit35},       {"dj4", &Edit36},
-        {"bh5", &Edit38},       {"sl5", &Edit40},       {"sflb10", &ComboBox11}, {"dj5", &Edit41},
-        {"je5", &Edit42},
-    };
-    for (const auto& [name, field] : rest)
-        field->setText(column(name));
+    for (const DocumentColumn& column : DocumentColumns) {
+        const QString text = qwycx.fieldByName(QLatin1String(column.name)).asString();
+        if (column.kind == ColumnKind::PaymentMethod) {
+            // A method that is none of the four leaves the checked one as it was.
+            if (const int method = PaymentMethods.indexOf(text); method >= 0)
+                PaymentMethod = method;
+        } else if (column.kind != ColumnKind::Initials) {
+            (this->*column.field).setText(text);
+        }
+    }
 }
 
 void EntryForm::FillPayerList()

@@ -28,6 +28,7 @@ QComboBox* comboBox(QWidget* parent, const QString& name, int rowsShown)
     combo->setCompleter(nullptr);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setMaxVisibleItems(rowsShown);
+    wheelOnlyWithFocus(combo);
     return combo;
 }
 
@@ -81,7 +82,7 @@ void EntryPage::buildControls()
     ComboBox1 = comboBox(this, QStringLiteral("ComboBox1"), 45);
     Edit1 = named(new QLineEdit(this), QStringLiteral("Edit1"));
     BitBtn20 = named(new QPushButton(QStringLiteral(">>>"), Edit1), QStringLiteral("BitBtn20"));
-    BitBtn20->setFixedSize(23, 20);
+    fitToText(BitBtn20, QSize(23, 20));
     BitBtn20->hide();
     Edit2 = named(new QLineEdit(this), QStringLiteral("Edit2"));
     Edit13 = named(new QLineEdit(this), QStringLiteral("Edit13"));
@@ -97,7 +98,7 @@ void EntryPage::buildControls()
         Line& line = lines[i];
         line.item = named(new QLineEdit(this), QLatin1String(items[i]));
         line.pick = named(new QPushButton(QStringLiteral(">>>"), this), QLatin1String(picks[i]));
-        line.pick->setFixedWidth(32);
+        fitToText(line.pick, QSize(32, 20));
         line.quantity = named(new QLineEdit(this), QLatin1String(quantities[i]));
         line.unit = comboBox(this, QLatin1String(units[i]), 20);
         line.price = named(new QLineEdit(this), QLatin1String(prices[i]));
@@ -154,7 +155,8 @@ void EntryPage::layOut()
     dateInside->setContentsMargins(0, 0, 1, 0);
     dateInside->addStretch();
     dateInside->addWidget(BitBtn20);
-    Edit1->setTextMargins(0, 0, 24, 0);
+    Edit1->setTextMargins(0, 0, BitBtn20->width() + 1, 0);
+    wideEnoughFor(Edit1, QStringLiteral("0000-00-00"));
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(8);

@@ -2,7 +2,6 @@
 
 #include "DataMod.h"
 #include "guard.h"
-#include "widgetevents.h"
 #include "widgets.h"
 
 #include <QHBoxLayout>
@@ -15,11 +14,7 @@ bool PayerPicked = false;
 
 TFormdcjkdw::TFormdcjkdw(QWidget* owner) : QDialog(owner)
 {
-    setObjectName(QStringLiteral("Formdcjkdw"));
-    setWindowTitle(QStringLiteral("单位信息查询"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFont(songFont(12));
-    setFixedSize(529, 496);
+    setUpDialog(this, {QStringLiteral("Formdcjkdw"), QStringLiteral("单位信息查询"), QSize(529, 496)});
 
     DBGrid1 = named(new QTableView(this), QStringLiteral("DBGrid1"));
     DemoDM->qdw7_s.setColumns({{QStringLiteral("jkdwmc"), QStringLiteral("交款单位名称")}});
@@ -49,9 +44,7 @@ TFormdcjkdw::TFormdcjkdw(QWidget* owner) : QDialog(owner)
 
     onClick(BitBtn1, [this] { BitBtn1Click(); });
     onClick(BitBtn2, [this] { BitBtn2Click(); });
-    WidgetEvents* grid = WidgetEvents::of(DBGrid1);
-    grid->keyPress = [this](QChar& key) { DBGrid1KeyPress(key); };
-    grid->doubleClick = [this] { DBGrid1DblClick(); };
+    pickWith(DBGrid1, BitBtn1);
 }
 
 void TFormdcjkdw::BitBtn1Click()
@@ -65,13 +58,3 @@ void TFormdcjkdw::BitBtn2Click()
     PayerPicked = false;
     reject();
 }
-
-void TFormdcjkdw::DBGrid1KeyPress(QChar& key)
-{
-    if (key == QChar(WidgetEvents::Enter)) {
-        key = QChar();
-        BitBtn1->click();
-    }
-}
-
-void TFormdcjkdw::DBGrid1DblClick() { BitBtn1->click(); }

@@ -16,8 +16,6 @@ public:
 
     void BitBtn1Click(); // 确定
     void BitBtn2Click(); // 取消
-    void DBGrid1KeyPress(QChar& key);
-    void DBGrid1DblClick();
 
     QTableView* DBGrid1;  // 交款单位名称
     QPushButton* BitBtn1; // 确定

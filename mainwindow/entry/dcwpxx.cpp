@@ -2,7 +2,6 @@
 
 #include "DataMod.h"
 #include "guard.h"
-#include "widgetevents.h"
 #include "widgets.h"
 
 #include <QGroupBox>
@@ -17,11 +16,7 @@
 
 TFormdcwpxx::TFormdcwpxx(QWidget* owner) : QDialog(owner)
 {
-    setObjectName(QStringLiteral("Formdcwpxx"));
-    setWindowTitle(QStringLiteral("征收项目信息查询"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFont(songFont(12));
-    setFixedSize(766, 537);
+    setUpDialog(this, {QStringLiteral("Formdcwpxx"), QStringLiteral("征收项目信息查询"), QSize(766, 537), 12, true});
 
     GroupBox1 = named(new QGroupBox(QStringLiteral("查询信息"), this), QStringLiteral("GroupBox1"));
     GroupBox1->setFixedHeight(63);
@@ -60,9 +55,7 @@ TFormdcwpxx::TFormdcwpxx(QWidget* owner) : QDialog(owner)
     onClick(BitBtn1, [this] { done(ResultYes); });
     onClick(BitBtn2, [this] { done(ResultNo); });
     onClick(BitBtn3, [this] { BitBtn3Click(); });
-    WidgetEvents* grid = WidgetEvents::of(DBGrid1);
-    grid->keyPress = [this](QChar& key) { DBGrid1KeyPress(key); };
-    grid->doubleClick = [this] { DBGrid1DblClick(); };
+    pickWith(DBGrid1, BitBtn1);
 }
 
 void TFormdcwpxx::showEvent(QShowEvent* event)
@@ -92,13 +85,3 @@ void TFormdcwpxx::BitBtn3Click()
     qdcwp.setParam(QStringLiteral("mc"), pattern);
     qdcwp.open();
 }
-
-void TFormdcwpxx::DBGrid1KeyPress(QChar& key)
-{
-    if (key == QChar(WidgetEvents::Enter)) {
-        key = QChar();
-        BitBtn1->click();
-    }
-}
-
-void TFormdcwpxx::DBGrid1DblClick() { BitBtn1->click(); }

@@ -23,8 +23,6 @@ public:
 
     void FormShow();
     void BitBtn3Click(); // 查询
-    void DBGrid1KeyPress(QChar& key);
-    void DBGrid1DblClick();
 
     QGroupBox* GroupBox1; // 查询信息
     QPushButton* BitBtn1; // 确定

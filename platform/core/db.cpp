@@ -46,8 +46,10 @@ QVariant readValue(sqlite3_stmt* statement, int column, FieldType type)
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
                                            sqlite3_column_bytes(statement, column));
     if (type == FieldType::DateTime) {
-        const QDateTime stored = QDateTime::fromString(text, kStoredDateFormat);
-        if (stored.isValid())
+        // A wall clock reading, like the program's own date values: no time zone can shift it.
+        const QDateTime stored(QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")),
+                               QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss")), Qt::UTC);
+        if (text.size() == kStoredDateFormat.size() && stored.isValid())
             return stored;
     }
     return text;
@@ -213,7 +215,7 @@ void Query::setParam(const QString& name, const QVariant& value)
     if (value.typeId() == QMetaType::QDateTime)
         m_params[name] = value.toDateTime().toString(kStoredDateFormat);
     else if (value.typeId() == QMetaType::QDate)
-        m_params[name] = value.toDate().startOfDay().toString(kStoredDateFormat);
+        m_params[name] = QDateTime(value.toDate(), QTime(0, 0), Qt::UTC).toString(kStoredDateFormat);
     else
         m_params[name] = value;
 }

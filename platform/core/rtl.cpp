@@ -175,7 +175,7 @@ QDateTime StrToDateTime(const QString& text)
     QTime time(0, 0);
     if (!parseDate(datePart, date) || (!timePart.isEmpty() && !parseTime(timePart, time)))
         throw EConvertError(conversionError(text, "date and time"));
-    return QDateTime(date, time);
+    return QDateTime(date, time, Qt::UTC);
 }
 
 QString FloatToStr(long double value)

@@ -23,7 +23,9 @@ int StrToInt(const QString& text);
 long double StrToFloat(const QString& text);
 
 // A date in the short date format's order (year, month, day), an optional time of day after a blank;
-// anything else raises EConvertError "'<text>' is not a valid date and time".
+// anything else raises EConvertError "'<text>' is not a valid date and time". The value is a wall
+// clock reading without a time zone (held as UTC), so no clock change of the desktop's zone can
+// shift it: every day has its midnight.
 QDateTime StrToDateTime(const QString& text);
 
 // The general number form: at most 15 significant digits, no trailing zeros, no grouping;

@@ -52,8 +52,9 @@ int record(Box::Kind kind, const QString& caption, const QString& text, Buttons 
 
 void setApplicationTitle(const QString& title)
 {
+    // Only the program's own boxes carry it: the toolkit would append a display name to every
+    // window title.
     g_title = title;
-    QApplication::setApplicationDisplayName(title);
 }
 
 QString applicationTitle() { return g_title; }

@@ -11,9 +11,20 @@
 
 namespace {
 
+constexpr char16_t PasteCharacter = 0x16; // Ctrl+V
+constexpr char16_t CutCharacter = 0x18;   // Ctrl+X
+
 // The character that a key press types, or 0 for keys that type none (arrows, function keys).
+// Paste and cut are the control characters of Ctrl+V and Ctrl+X, so that a key filter that takes
+// only certain characters keeps unchecked text out.
 QChar typedCharacter(const QKeyEvent* event)
 {
+    if (event->matches(QKeySequence::Paste))
+        return QChar(PasteCharacter);
+    if (event->matches(QKeySequence::Cut))
+        return QChar(CutCharacter);
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return QChar();
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter: return QChar(WidgetEvents::Enter);
@@ -67,6 +78,26 @@ WidgetEvents* WidgetEvents::of(QWidget* widget)
     return new WidgetEvents(widget);
 }
 
+// Text that an input method commits passes the key handler character by character, as typed keys
+// do. Returns true when the handler changed it and the changed text went to the widget instead.
+bool WidgetEvents::filterCommittedText(QObject* watched, const QInputMethodEvent* event)
+{
+    const QString committed = event->commitString();
+    QString passed;
+    for (QChar typed : committed) {
+        QChar key = typed;
+        guarded([&] { keyPress(key); });
+        if (!key.isNull())
+            passed += key;
+    }
+    if (passed == committed)
+        return false;
+    QInputMethodEvent replaced(event->preeditString(), event->attributes());
+    replaced.setCommitString(passed, event->replacementStart(), event->replacementLength());
+    QCoreApplication::sendEvent(watched, &replaced);
+    return true;
+}
+
 bool WidgetEvents::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
@@ -74,8 +105,6 @@ bool WidgetEvents::eventFilter(QObject* watched, QEvent* event)
         if (!keyPress)
             break;
         auto* keyEvent = static_cast<QKeyEvent*>(event);
-        if (keyEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-            break;
         QChar key = typedCharacter(keyEvent);
         if (key.isNull())
             break;
@@ -90,6 +119,10 @@ bool WidgetEvents::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     }
+    case QEvent::InputMethod:
+        if (keyPress && filterCommittedText(watched, static_cast<QInputMethodEvent*>(event)))
+            return true;
+        break;
     case QEvent::FocusIn:
         if (enter && watched == parent() && movedWithinWindow(event))
             guarded(enter);

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <functional>
 
+class QInputMethodEvent;
 class QWidget;
 
 // Moves the focus as the program's own code does: an edit that receives it has its text selected,
@@ -11,7 +12,8 @@ class QWidget;
 void focusOn(QWidget* widget);
 
 // The key and focus events of one widget as the program handles them: a typed character that the
-// handler may change or discard (set to 0), focus entering and leaving, a double-click.
+// handler may change or discard (set to 0), focus entering and leaving, a double-click. Characters
+// that an input method commits, and the paste and cut keys, reach the key handler too.
 // Handlers run guarded, so an error ends only that one event.
 class WidgetEvents : public QObject
 {
@@ -32,4 +34,5 @@ protected:
 
 private:
     explicit WidgetEvents(QWidget* widget);
+    bool filterCommittedText(QObject* watched, const QInputMethodEvent* event);
 };

@@ -1,17 +1,18 @@
 #pragma once
 
-#include <QFont>
+#include "fonts.h"
+
+#include <QSize>
 #include <QString>
 
-// Small helpers for building the program's windows.
+class QAbstractButton;
+class QPushButton;
+class QComboBox;
+class QDialog;
+class QLineEdit;
+class QTableView;
 
-// The Song-style font (宋体) of the program's windows, at a size in pixels.
-inline QFont songFont(int pixelSize)
-{
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(pixelSize);
-    return font;
-}
+// Small helpers for building the program's windows.
 
 // Gives a control its name, by which the program's code, tests and tools find it.
 template <class Widget>
@@ -20,3 +21,34 @@ Widget* named(Widget* widget, const QString& name)
     widget->setObjectName(name);
     return widget;
 }
+
+// The frame of one of the program's dialogs: its name, its caption as the whole window title, the
+// Song-style font, a fixed size and a title bar with or without a close box.
+struct DialogFrame
+{
+    QString name;
+    QString caption;
+    QSize size;
+    int fontPixels = 12;
+    bool closeBox = false;
+};
+void setUpDialog(QDialog* dialog, const DialogFrame& frame);
+
+// Enter on a focused push button clicks it, in every window of the program.
+void enterClicksFocusedButton();
+
+// A small button at least of the given size, and wide and tall enough for its text in its font.
+void fitToText(QPushButton* button, QSize atLeast);
+
+// An edit at least wide enough to show the sample text whole, beside its text margins.
+void wideEnoughFor(QLineEdit* edit, const QString& sample);
+
+// Enter or a double-click on a pick list's grid clicks its button (确定).
+void pickWith(QTableView* grid, QAbstractButton* button);
+
+// A password edit: every character shows as "*".
+void showAsPassword(QLineEdit* edit);
+
+// A combo box that the mouse wheel changes only while it has the focus; passing over it with the
+// wheel changes nothing.
+void wheelOnlyWithFocus(QComboBox* combo);

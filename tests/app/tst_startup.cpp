@@ -65,6 +65,13 @@ private slots:
         const bool shown = runProgram([] {
             QCOMPARE(Formmain->windowTitle(), QStringLiteral("Quorvi非税收入一般缴款书打印软件"));
             QCOMPARE(shell::applicationTitle(), Formmain->windowTitle());
+            // Window titles stay exactly the windows' own captions: no display name to append.
+            QVERIFY(QGuiApplication::applicationDisplayName() != shell::applicationTitle());
+            // The toolkit speaks Chinese: the OK of a message box, the Undo of a context menu.
+            QCOMPARE(QCoreApplication::translate("QPlatformTheme", "OK"), QStringLiteral("确定"));
+            QCOMPARE(QCoreApplication::translate("QLineEdit", "&Undo"), QStringLiteral("撤消(&U)"));
+            // "宋体" is the Song-style face on this desktop.
+            QCOMPARE(QFontInfo(Formmain->font()).family(), QStringLiteral("Noto Serif CJK SC"));
             QVERIFY(Formmain->isMaximized());
             QCOMPARE(Formmain->pg1->count(), 4);
             const QStringList captions{"票据单据录入", "票据单据查询", "基础数据管理", "数据备份"};

@@ -124,6 +124,38 @@ private slots:
         QVERIFY(script.boxes().isEmpty());
     }
 
+    // Enter on a focused button clicks it; the password shows as stars; the mouse wheel leaves an
+    // unfocused code box alone.
+    void keysAndLook()
+    {
+        ProgramFolder folder;
+        shell::Script script;
+        Formdl->show();
+        QVERIFY(QTest::qWaitForWindowActive(Formdl));
+        QCOMPARE(Formdl->windowTitle(), QStringLiteral("用户登陆"));
+
+        Formdl->Edit1->setText(QStringLiteral("ab1"));
+        QCOMPARE(Formdl->Edit1->displayText(), QStringLiteral("***"));
+
+        Formdl->ComboBox1->addItem(QStringLiteral("007"));
+        Formdl->ComboBox1->setCurrentIndex(0);
+        QCOMPARE(Formdl->ComboBox1->currentText(), QStringLiteral("005"));
+        Formdl->Edit1->setFocus();
+        QWheelEvent wheel(QPointF(5, 5), Formdl->ComboBox1->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(Formdl->ComboBox1, &wheel);
+        QCOMPARE(Formdl->ComboBox1->currentText(), QStringLiteral("005"));
+
+        Formdl->Edit1->setText(QStringLiteral("bad"));
+        Formdl->BitBtn1->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(Formdl->BitBtn1, Qt::Key_Return);
+        QCOMPARE(script.texts(), QStringList{"用户编号或密码不对！"});
+        Formdl->BitBtn2->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(Formdl->BitBtn2, Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(shell::terminateRequested());
+        QVERIFY(!Formdl->isVisible());
+    }
+
     void leavingWithoutLoginEndsTheProgram_data()
     {
         QTest::addColumn<bool>("byQuitButton");

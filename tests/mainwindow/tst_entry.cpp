@@ -7,6 +7,7 @@
 #include "testsupport.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -20,13 +21,23 @@ class TestEntry : public QObject
 
     std::unique_ptr<EntryFixture> f;
 
-    // Runs steps such as "Edit29=3;Edit33=3.333;leave Edit8".
+    // Runs steps such as "Edit29=3;Edit33=3.333;leave Edit8;paste Edit3=1,234.50;cut Edit3".
     void run(const QString& steps)
     {
         for (const QString& step : steps.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             if (step.startsWith(QLatin1String("leave "))) {
                 f->widget(step.mid(6))->setFocus();
                 f->widget(QStringLiteral("Edit14"))->setFocus();
+                continue;
+            }
+            if (step.startsWith(QLatin1String("paste ")) || step.startsWith(QLatin1String("cut "))) {
+                const QStringList target = step.section(QLatin1Char(' '), 1).split(QLatin1Char('='));
+                auto* edit = f->widget<QLineEdit>(target[0]);
+                edit->setFocus();
+                edit->selectAll();
+                if (target.size() > 1)
+                    QGuiApplication::clipboard()->setText(target[1]);
+                QTest::keySequence(edit, target.size() > 1 ? QKeySequence::Paste : QKeySequence::Cut);
                 continue;
             }
             const qsizetype equals = step.indexOf(QLatin1Char('='));
@@ -114,6 +125,9 @@ private slots:
         QTest::newRow("negative amount") << "Edit3=-5" << "Edit8=-5.00;Edit7=负伍元整";
         QTest::newRow("a lone sign stops the sum") << "Edit3=7;Edit4=-" << "Edit4=-;Edit8=7.00";
         QTest::newRow("two points stop the sum") << "Edit3=7;Edit5=1.2.3" << "Edit5=1.2.3;Edit8=8.20";
+        QTest::newRow("paste key is refused") << "Edit3=7;paste Edit3=1,234.50" << "Edit3=7;Edit8=7.00";
+        QTest::newRow("cut key is refused") << "Edit3=7;cut Edit3" << "Edit3=7;Edit8=7.00";
+        QTest::newRow("input method punctuation is dropped") << "Edit3=1。5" << "Edit3=15;Edit8=15.00";
     }
     void cascade()
     {
@@ -288,6 +302,28 @@ private slots:
         QCOMPARE(f->text("ComboBox1"), result);
         QCOMPARE(f->focused(), f->widget("Edit2"));
         QCOMPARE(openDialogs(), 0);
+    }
+
+    // The wheel turns a payer or unit box only while it has the focus.
+    void wheelChangesOnlyAFocusedBox()
+    {
+        addPayer(QStringLiteral("甲单位"), QStringLiteral("jdw"));
+        addPayer(QStringLiteral("乙单位"), QStringLiteral("ydw"));
+        f->form().FillPayerList();
+        f->form().ComboBox1.setText(QStringLiteral("甲单位"));
+        auto turn = [this] {
+            QComboBox* box = f->page().ComboBox1;
+            QWheelEvent wheel(QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(box, &wheel);
+        };
+        f->widget("Edit2")->setFocus();
+        turn();
+        QCOMPARE(f->form().ComboBox1.text(), QStringLiteral("甲单位"));
+        QCOMPARE(f->focused(), f->widget("Edit2"));
+        f->page().ComboBox1->setFocus();
+        turn();
+        QCOMPARE(f->form().ComboBox1.text(), QStringLiteral("乙单位"));
     }
 
     void typingAfterAPickReplacesTheZero()

@@ -1,5 +1,6 @@
 #include "errors.h"
 #include "rtl.h"
+#include "testsupport.h"
 
 #include <QtTest>
 
@@ -130,8 +131,30 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QDateTime, value);
         QFETCH(QString, shown);
-        QCOMPARE(rtl::StrToDateTime(text), value);
-        QCOMPARE(rtl::DateTimeToStr(value), shown);
+        const QDateTime read = rtl::StrToDateTime(text);
+        QCOMPARE(read.date(), value.date());
+        QCOMPARE(read.time(), value.time());
+        QCOMPARE(rtl::DateTimeToStr(read), shown);
+    }
+
+    // A date is a wall clock reading: a midnight that the desktop's zone skips (clocks put forward
+    // at 0:00) still reads and shows as the date alone.
+    void datesKeepTheirMidnight_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Shanghai, 1940") << QByteArray("Asia/Shanghai") << "1940-06-01";
+        QTest::newRow("Sao Paulo, 2018") << QByteArray("America/Sao_Paulo") << "2018-11-04";
+    }
+    void datesKeepTheirMidnight()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, text);
+        const ZoneScope inZone(zone);
+        QVERIFY2(QDate::fromString(text, Qt::ISODate).startOfDay().time() != QTime(0, 0), "no gap at that midnight here");
+        const QDateTime read = rtl::StrToDateTime(text);
+        QCOMPARE(read.time(), QTime(0, 0));
+        QCOMPARE(rtl::DateTimeToStr(read), text);
     }
 
     void badDates_data()

@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include <ctime>
+
 void whenModal(std::function<void(QWidget* dialog)> action)
 {
     QTimer::singleShot(0, [action] {
@@ -10,6 +12,21 @@ void whenModal(std::function<void(QWidget* dialog)> action)
         }
         action(dialog);
     });
+}
+
+ZoneScope::ZoneScope(const QByteArray& zone) : m_previous(qgetenv("TZ")), m_hadZone(qEnvironmentVariableIsSet("TZ"))
+{
+    qputenv("TZ", zone);
+    tzset();
+}
+
+ZoneScope::~ZoneScope()
+{
+    if (m_hadZone)
+        qputenv("TZ", m_previous);
+    else
+        qunsetenv("TZ");
+    tzset();
 }
 
 QByteArray hexBytes(const QByteArray& bytes)

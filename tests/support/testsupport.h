@@ -11,6 +11,20 @@
 // call a function that shows a dialog with exec() and answer the dialog from inside it.
 void whenModal(std::function<void(QWidget* dialog)> action);
 
+// The desktop's time zone set to another one for the life of this object.
+class ZoneScope
+{
+public:
+    explicit ZoneScope(const QByteArray& zone);
+    ~ZoneScope();
+    ZoneScope(const ZoneScope&) = delete;
+    ZoneScope& operator=(const ZoneScope&) = delete;
+
+private:
+    QByteArray m_previous;
+    bool m_hadZone;
+};
+
 // Bytes written as a hexadecimal text "0A 00 ..." for readable comparisons.
 QByteArray hexBytes(const QByteArray& bytes);
 // The bytes of a text such as "0A 00 1F 00".

@@ -72,6 +72,11 @@ void takeWay(QWidget* form, const QString& way)
         QTest::mouseClick(buttonOf(form, "cancelBtn"), Qt::LeftButton);
     else if (way == "Esc")
         QTest::keyClick(form->focusWidget(), Qt::Key_Escape);
+    else if (way == "Enter on a focused 确定" || way == "Enter on a focused 关闭") {
+        QPushButton* button = buttonOf(form, way.endsWith(u"确定") ? "OKBtn" : "cancelBtn");
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Return);
+    }
     else
         QFAIL(qPrintable("unknown way " + way));
 }
@@ -324,6 +329,8 @@ private slots:
         QTest::newRow("weekday row") << "double-click on the weekday row" << int(QDialog::Accepted) << QDate(2024, 4, 5);
         QTest::newRow("close") << "close" << int(QDialog::Rejected) << QDate(2024, 4, 5);
         QTest::newRow("Esc") << "Esc" << int(QDialog::Rejected) << QDate(2024, 4, 5);
+        QTest::newRow("Enter on 确定") << "Enter on a focused 确定" << int(QDialog::Accepted) << QDate(2024, 4, 5);
+        QTest::newRow("Enter on 关闭") << "Enter on a focused 关闭" << int(QDialog::Rejected) << QDate(2024, 4, 5);
     }
 
     void endsByUsersChoice()
@@ -390,18 +397,41 @@ private slots:
         QCOMPARE(opened, Today);
         QCOMPARE(page.assigned, QStringList{"2024-04-05"});
         QCOMPARE(page.edit->text(), QStringLiteral("2024-04-05"));
-        QVERIFY(page.button->isHidden());
+        QCOMPARE(page.button->isVisible(), !hasNext);
         QCOMPARE(BrDateForm, nullptr);
         QVERIFY(page.window.findChildren<TBrDateForm*>().isEmpty());
 
         page.activate();
         QCOMPARE(QApplication::focusWidget(), hasNext ? page.next : page.edit);
         QCOMPARE(page.next->selectedText(), hasNext ? QStringLiteral("A-17") : QString());
-        QVERIFY(page.button->isHidden());
+        QCOMPARE(page.button->isVisible(), !hasNext);
     }
 
-    // 关闭 and Esc leave the edit's text and the focus as they were, and the button hidden, also
-    // when the button does not take the focus from the edit.
+    // A picked day is written as the date alone, also on a day whose midnight a clock change skips.
+    void dateTextHasNoTime_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QDate>("day");
+        QTest::newRow("Shanghai, 1940") << QByteArray("Asia/Shanghai") << QDate(1940, 6, 1);
+        QTest::newRow("Sao Paulo, 2018") << QByteArray("America/Sao_Paulo") << QDate(2018, 11, 4);
+    }
+
+    void dateTextHasNoTime()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QDate, day);
+        const ZoneScope inZone(zone);
+        QVERIFY2(day.startOfDay().time() != QTime(0, 0), "the zone has no gap at that midnight here");
+        environment::setToday(day);
+        DatePage page(true);
+        QVERIFY(page.focusEdit());
+        whenModal([](QWidget* dialog) { buttonOf(dialog, "OKBtn")->click(); });
+        QTest::mouseClick(page.button, Qt::LeftButton);
+        QCOMPARE(page.assigned, QStringList{rtl::DateToStr(day)});
+    }
+
+    // 关闭 and Esc leave the edit's text and the focus as they were, and the button shown with the
+    // edit's focus, also when the button does not take the focus from the edit.
     void cancelKeepsTheEdit_data()
     {
         QTest::addColumn<QString>("way");
@@ -430,13 +460,17 @@ private slots:
         QVERIFY(open);
         QVERIFY(page.assigned.isEmpty());
         QCOMPARE(page.edit->text(), QStringLiteral("2023-01-01"));
-        QVERIFY(page.button->isHidden());
+        QVERIFY(page.button->isVisible());
         QCOMPARE(BrDateForm, nullptr);
         QVERIFY(page.window.findChildren<TBrDateForm*>().isEmpty());
 
         page.activate();
         QCOMPARE(QApplication::focusWidget(), page.edit);
+        QVERIFY(page.button->isVisible());
+        page.next->setFocus(Qt::TabFocusReason);
         QVERIFY(page.button->isHidden());
+        QTest::mouseClick(page.edit, Qt::LeftButton);
+        QVERIFY(page.button->isVisible());
     }
 
     // An error of the page's assignment reaches the caller; the picker is freed all the same.
@@ -449,7 +483,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(EConvertError, page.picker->buttonClick());
         QCOMPARE(BrDateForm, nullptr);
         QVERIFY(page.window.findChildren<TBrDateForm*>().isEmpty());
-        QVERIFY(page.button->isHidden());
+        QVERIFY(page.button->isVisible());
         page.activate();
         QCOMPARE(QApplication::focusWidget(), page.edit);
 
@@ -461,7 +495,7 @@ private slots:
         QTest::mouseClick(page.button, Qt::LeftButton);
         QCOMPARE(script.texts(), QStringList{"'2024-03-05' is refused"});
         QCOMPARE(BrDateForm, nullptr);
-        QVERIFY(page.button->isHidden());
+        QCOMPARE(page.button->isVisible(), page.edit->window()->focusWidget() == page.edit);
     }
 };
 

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "EntryForm.h"
+
+#include <array>
+
+// What a column of a stored form holds and how its text converts.
+enum class ColumnKind {
+    Text,          // the field's text as it stands
+    Integer,       // the field's text as an integer
+    Float,         // the field's text as a double
+    Date,          // the field's text as a date and time
+    PaymentMethod, // the caption of the checked payment method; no field
+    Initials,      // the pinyin initials of the field's text; never loaded back
+};
+
+// One column of the documents table wy_djb and the entry field that holds it.
+struct DocumentColumn
+{
+    const char* name;
+    TextField EntryForm::*field; // none for the payment method
+    ColumnKind kind;
+};
+
+// Every column of a stored form, in the order of the save's insert; loading a stored form assigns
+// the fields in this order too, so that the amounts, the total and the capitals end as the line
+// arithmetic leaves them after the last assignment.
+extern const std::array<DocumentColumn, 41> DocumentColumns;

@@ -1,0 +1,115 @@
+#include "widgets.h"
+
+#include "widgetevents.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableView>
+
+namespace {
+
+class ButtonEnterKey : public QObject
+{
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+            auto* button = qobject_cast<QPushButton*>(watched);
+            if (enter && plain && button && button->isEnabled()) {
+                button->click();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+class FocusedWheel : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Wheel && !static_cast<QWidget*>(watched)->hasFocus()) {
+            event->ignore(); // the window around it may scroll
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}
+
+void setUpDialog(QDialog* dialog, const DialogFrame& frame)
+{
+    dialog->setObjectName(frame.name);
+    dialog->setWindowTitle(frame.caption);
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (frame.closeBox)
+        flags |= Qt::WindowCloseButtonHint;
+    dialog->setWindowFlags(flags);
+    dialog->setFont(songFont(frame.fontPixels));
+    dialog->setFixedSize(frame.size);
+    enterClicksFocusedButton();
+}
+
+void enterClicksFocusedButton()
+{
+    static ButtonEnterKey* filter = nullptr;
+    if (filter)
+        return;
+    filter = new ButtonEnterKey;
+    filter->setParent(qApp);
+    qApp->installEventFilter(filter);
+}
+
+void fitToText(QPushButton* button, QSize atLeast)
+{
+    const QFontMetrics metrics(button->font());
+    constexpr int padding = 8; // the button's frame and a little air
+    button->setFixedSize(qMax(atLeast.width(), metrics.horizontalAdvance(button->text()) + padding),
+                         qMax(atLeast.height(), metrics.height() + padding / 2));
+}
+
+void wideEnoughFor(QLineEdit* edit, const QString& sample)
+{
+    const QMargins margins = edit->textMargins();
+    const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+    constexpr int air = 4; // the edit's own inner margin and the caret
+    edit->setMinimumWidth(QFontMetrics(edit->font()).horizontalAdvance(sample) + margins.left() + margins.right()
+                          + 2 * (frame + air));
+}
+
+void pickWith(QTableView* grid, QAbstractButton* button)
+{
+    WidgetEvents* events = WidgetEvents::of(grid);
+    events->keyPress = [button](QChar& key) {
+        if (key == QChar(WidgetEvents::Enter)) {
+            key = QChar();
+            button->click();
+        }
+    };
+    events->doubleClick = [button] { button->click(); };
+}
+
+void showAsPassword(QLineEdit* edit)
+{
+    edit->setEchoMode(QLineEdit::Password);
+    edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
+}
+
+void wheelOnlyWithFocus(QComboBox* combo)
+{
+    combo->setFocusPolicy(Qt::StrongFocus);
+    combo->installEventFilter(new FocusedWheel(combo));
+}
