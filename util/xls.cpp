@@ -26,10 +26,12 @@ enum RecordId : quint16 {
     EofRecord = 0x000A,
     FormatRecord = 0x001E,
     FormatCountRecord = 0x001F,
+    CodePageRecord = 0x0042,
 };
 
 constexpr quint16 kBiff2Version = 0x0005;
 constexpr quint16 kWorksheet = 0x0010;
+constexpr quint16 kGbkCodePage = 936;
 constexpr int kMaxTextBytes = 255;
 constexpr quint16 kCellHeadBytes = 7;
 
@@ -79,6 +81,13 @@ EInOutError fileError(const QString& action, const QSaveFile& file)
     return EInOutError(QStringLiteral("Cannot %1 file \"%2\". %3").arg(action, file.fileName(), file.errorString()));
 }
 
+// Names the code page of the texts; without it spreadsheet programs read them as Latin-1.
+void writeCodePage(XlsHandle handle)
+{
+    XlsWriteHeader(handle, CodePageRecord, sizeof kGbkCodePage);
+    XlsWriteWord(handle, kGbkCodePage);
+}
+
 void writeCellHead(XlsHandle handle, RecordId id, quint16 valueBytes, int row, int column)
 {
     XlsWriteHeader(handle, id, kCellHeadBytes + valueBytes);
@@ -98,6 +107,7 @@ XlsHandle XlsBegin(const QString& fileName)
     if (!handle->file.open(QIODevice::WriteOnly))
         throw fileError(QStringLiteral("create"), handle->file);
     XlsWriteBof(handle.get(), kBiff2Version, kWorksheet);
+    writeCodePage(handle.get());
     XlsSetProtection(false, false);
     XlsSetFontFormat(0, 0);
     XlsSetStyle(false, false, false, false, false, 0);

@@ -5,9 +5,9 @@
 #include <QtGlobal>
 
 // A single-sheet worksheet file in the Excel 2.x format (BIFF2), written record by record, front to
-// back: XlsBegin writes the start and the built-in number formats, the caller writes cells and
-// formats, XlsEnd finishes and closes the file. Cells take the three attribute bytes that the
-// setters last set; XlsBegin sets them to 0.
+// back: XlsBegin writes the start, the code page of the texts (GBK, 936) and the built-in number
+// formats, the caller writes cells and formats, XlsEnd finishes and closes the file. Cells take the
+// three attribute bytes that the setters last set; XlsBegin sets them to 0.
 
 struct XlsFile;
 using XlsHandle = XlsFile*;
