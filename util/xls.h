@@ -13,7 +13,9 @@ struct XlsFile;
 using XlsHandle = XlsFile*;
 
 // Creates the file. Raises EInOutError naming the file and the reason when it cannot be created;
-// an existing file of that name is replaced only when XlsEnd completes.
+// an existing file of that name is replaced only when XlsEnd completes. In a folder that refuses
+// new files (one without write bits, or one the user may not write to) an existing file with write
+// bits is written in place instead, so a failed write leaves it incomplete.
 XlsHandle XlsBegin(const QString& fileName);
 // Writes EOF and closes the file. Raises EInOutError when the file cannot be written.
 void XlsEnd(XlsHandle handle);

@@ -8,14 +8,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <sys/resource.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 using CellWriter = std::function<void(XlsHandle)>;
 Q_DECLARE_METATYPE(CellWriter)
@@ -67,6 +67,31 @@ void runReader(QProcess& reader, const QString& program, const QStringList& argu
     QVERIFY2(reader.exitStatus() == QProcess::NormalExit && reader.exitCode() == 0,
              qPrintable(hint + QString::fromLocal8Bit(reader.readAllStandardError())));
 }
+
+// The inode of a file: the same while the file is written in place, a new one when another file
+// takes its name.
+ino_t inodeOf(const QString& fileName)
+{
+    struct stat info{};
+    return stat(QFile::encodeName(fileName).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+// While it lives, a folder refuses new files: it has no write bits, which the writer heeds even for
+// the administrator. The bits come back at the end, so that the folder can be removed.
+class RefusingFolder
+{
+public:
+    explicit RefusingFolder(QString folder) : m_folder(std::move(folder))
+    {
+        QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::ExeOwner);
+    }
+    ~RefusingFolder() { QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); }
+    RefusingFolder(const RefusingFolder&) = delete;
+    RefusingFolder& operator=(const RefusingFolder&) = delete;
+
+private:
+    QString m_folder;
+};
 
 // While it lives, files of this process cannot grow beyond the given size, as on a full disk:
 // writes beyond it fail with "File too large" instead of ending the process.
@@ -130,6 +155,15 @@ class TestXls : public QObject
         XlsWriteInteger(handle, 2, 1, 7);
         XlsWriteNumber(handle, 2, 2, -0.125);
         XlsEnd(handle);
+        return fileName;
+    }
+    // A new folder holding the file list.xls with the given contents and permissions.
+    QString fileInNewFolder(const QString& folder, const QByteArray& bytes, QFile::Permissions permissions)
+    {
+        QDir(m_dir.path()).mkdir(folder);
+        const QString fileName = path(folder + QStringLiteral("/list.xls"));
+        writeFile(fileName, bytes);
+        QFile::setPermissions(fileName, permissions);
         return fileName;
     }
     // Only the records that the writer added between the prologue and EOF.
@@ -287,24 +321,20 @@ private slots:
     {
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("reason");
-        QTest::addColumn<bool>("onlyForOrdinaryUsers");
         QDir(m_dir.path()).mkdir(QStringLiteral("readonly"));
         QFile::setPermissions(path(QStringLiteral("readonly")), QFile::ReadOwner | QFile::ExeOwner);
         writeFile(path(QStringLiteral("plain")), "x");
         QDir(m_dir.path()).mkdir(QStringLiteral("folder.xls"));
-        QTest::newRow("missing folder") << path(QStringLiteral("missing/list.xls")) << "No such file or directory" << false;
-        QTest::newRow("file in place of the folder") << path(QStringLiteral("plain/list.xls")) << "Not a directory" << false;
-        QTest::newRow("folder of that name") << path(QStringLiteral("folder.xls")) << "Filename refers to a directory" << false;
-        QTest::newRow("read-only file system") << "/sys/quorvi-list.xls" << "" << false;
-        QTest::newRow("read-only folder") << path(QStringLiteral("readonly/list.xls")) << "Permission denied" << true;
+        QTest::newRow("missing folder") << path(QStringLiteral("missing/list.xls")) << "No such file or directory";
+        QTest::newRow("file in place of the folder") << path(QStringLiteral("plain/list.xls")) << "Not a directory";
+        QTest::newRow("folder of that name") << path(QStringLiteral("folder.xls")) << "Filename refers to a directory";
+        QTest::newRow("read-only file system") << "/sys/quorvi-list.xls" << "";
+        QTest::newRow("read-only folder") << path(QStringLiteral("readonly/list.xls")) << "Permission denied";
     }
     void fileThatCannotBeCreatedIsReported()
     {
         QFETCH(QString, fileName);
         QFETCH(QString, reason);
-        QFETCH(bool, onlyForOrdinaryUsers);
-        if (onlyForOrdinaryUsers && geteuid() == 0)
-            QSKIP("the administrator writes into read-only folders");
         try {
             XlsEnd(XlsBegin(fileName));
             QFAIL("no EInOutError raised");
@@ -326,29 +356,55 @@ private slots:
         QCOMPARE(contents(fileName).size(), kPrologueBytes + 13 + kEof.size());
     }
 
-    void existingFileStaysWhenNewOneCannotBeCreated()
+    void readOnlyFileInRefusingFolderStays()
     {
-        if (geteuid() == 0)
-            QSKIP("the administrator writes into read-only folders");
-        const QString folder = path(QStringLiteral("kept"));
-        QDir(m_dir.path()).mkdir(QStringLiteral("kept"));
-        const QString fileName = folder + QStringLiteral("/list.xls");
-        writeFile(fileName, "old contents");
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-        const auto writable = qScopeGuard([&] {
-            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        });
-        QVERIFY_THROWS_EXCEPTION(EInOutError, XlsBegin(fileName));
+        const QString fileName = fileInNewFolder(QStringLiteral("kept"), "old contents", QFile::ReadOwner | QFile::ReadGroup);
+        const RefusingFolder refusing(path(QStringLiteral("kept")));
+        QString message;
+        try {
+            XlsEnd(XlsBegin(fileName));
+        } catch (const EInOutError& error) {
+            message = error.message();
+        }
+        QCOMPARE(message, QStringLiteral("Cannot create file \"%1\". Permission denied").arg(fileName));
         QCOMPARE(contents(fileName), QByteArray("old contents"));
     }
 
-    void existingFileStaysWhenWritingFails()
+    // There is no room for a temporary file beside it, so the file itself takes the new contents.
+    void writableFileInRefusingFolderIsWrittenInPlace()
     {
-        const QString folder = path(QStringLiteral("full"));
-        QDir(m_dir.path()).mkdir(QStringLiteral("full"));
-        const QString fileName = folder + QStringLiteral("/list.xls");
+        const CellWriter cell = [](XlsHandle h) { XlsWriteLabel(h, 0, 0, QStringLiteral("交款单位")); };
+        const QByteArray sheet = written(cell);
+        const QString fileName = fileInNewFolder(QStringLiteral("in-place"), QByteArray("old contents ").repeated(400),
+                                                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        const ino_t inode = inodeOf(fileName);
+        const RefusingFolder refusing(path(QStringLiteral("in-place")));
+        XlsHandle handle = XlsBegin(fileName);
+        cell(handle);
+        XlsEnd(handle);
+        QCOMPARE(hexBytes(contents(fileName)), hexBytes(sheet));
+        QCOMPARE(inodeOf(fileName), inode);
+        QCOMPARE(QDir(path(QStringLiteral("in-place"))).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("list.xls")});
+    }
+
+    // Written beside it, the existing file stays as it was; written in place, it cannot.
+    void failedWriteIsReported_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("folderRefusesNewFiles");
+        QTest::newRow("beside the file") << QStringLiteral("full") << false;
+        QTest::newRow("in place") << QStringLiteral("full-in-place") << true;
+    }
+    void failedWriteIsReported()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, folderRefusesNewFiles);
         const QByteArray old = QByteArray("old contents ").repeated(400);
-        writeFile(fileName, old);
+        const QString fileName = fileInNewFolder(folder, old, QFile::ReadOwner | QFile::WriteOwner);
+        std::optional<RefusingFolder> refusing;
+        if (folderRefusesNewFiles)
+            refusing.emplace(path(folder));
         QString message;
         {
             const FileSizeLimit fullDisk(1024);
@@ -362,8 +418,9 @@ private slots:
             }
         }
         QCOMPARE(message, QStringLiteral("Cannot write file \"%1\". File too large").arg(fileName));
-        QCOMPARE(contents(fileName), old);
-        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("list.xls")});
+        QCOMPARE(QDir(path(folder)).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("list.xls")});
+        if (!folderRefusesNewFiles)
+            QCOMPARE(contents(fileName), old);
     }
 
     // Debian's python3-xlrd, told no encoding, reads the texts, numbers and formats.
