@@ -8,7 +8,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev libsqlcipher-dev sqlcipher libsodium-dev libjpeg62-turbo-dev
     fonts-noto-cjk qt6-translations-l10n
-    qpdf poppler-utils python3-xlrd
+    qpdf poppler-utils python3-xlrd libreoffice-calc-nogui
 )
 
 missing=()

@@ -2,18 +2,22 @@
 
 #include "errors.h"
 #include "gbk.h"
+#include "permissions.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QtEndian>
 #include <bit>
+#include <cerrno>
 #include <iterator>
 #include <memory>
 
 // The file is written to a temporary file beside it and takes its name only when XlsEnd has
-// written everything, so an existing file of that name stays as it was when writing fails.
+// written everything, so an existing file of that name stays as it was when writing fails. Where
+// the folder refuses new files, a writable existing file is written in place instead.
 struct XlsFile
 {
-    QSaveFile file;
+    std::unique_ptr<QFileDevice> file;
 };
 
 namespace {
@@ -26,10 +30,12 @@ enum RecordId : quint16 {
     EofRecord = 0x000A,
     FormatRecord = 0x001E,
     FormatCountRecord = 0x001F,
+    CodePageRecord = 0x0042,
 };
 
 constexpr quint16 kBiff2Version = 0x0005;
 constexpr quint16 kWorksheet = 0x0010;
+constexpr quint16 kGbkCodePage = 936;
 constexpr int kMaxTextBytes = 255;
 constexpr quint16 kCellHeadBytes = 7;
 
@@ -73,10 +79,52 @@ QByteArray recordText(const QString& text)
     return gbk::cutToWholeCharacters(gbk::encode(text), kMaxTextBytes);
 }
 
-// The error for a file that cannot be created or written, naming the file and the system's reason.
-EInOutError fileError(const QString& action, const QSaveFile& file)
+// The error for a file that cannot be created or written, naming the file and the reason.
+EInOutError fileError(const QString& action, const QString& fileName, const QString& reason)
 {
-    return EInOutError(QStringLiteral("Cannot %1 file \"%2\". %3").arg(action, file.fileName(), file.errorString()));
+    return EInOutError(QStringLiteral("Cannot %1 file \"%2\". %3").arg(action, fileName, reason));
+}
+
+EInOutError fileError(const QString& action, const QFileDevice& file)
+{
+    return fileError(action, file.fileName(), file.errorString());
+}
+
+// A folder without write bits refuses new files, the temporary file too, even for the
+// administrator. There only an existing file with write bits can be written, in place. Elsewhere
+// the file is written beside its target, or in place where the system refuses the temporary file.
+std::unique_ptr<QFileDevice> openForWriting(const QString& fileName)
+{
+    const QString folder = QFileInfo(fileName).absolutePath();
+    std::unique_ptr<QFileDevice> file;
+    if (QFileInfo(folder).isDir() && !hasWriteBits(folder)) {
+        if (!hasWriteBits(fileName))
+            throw fileError(QStringLiteral("create"), fileName, qt_error_string(EACCES));
+        file = std::make_unique<QFile>(fileName);
+    } else {
+        auto saveFile = std::make_unique<QSaveFile>(fileName);
+        saveFile->setDirectWriteFallback(true);
+        file = std::move(saveFile);
+    }
+    if (!file->open(QIODevice::WriteOnly))
+        throw fileError(QStringLiteral("create"), *file);
+    return file;
+}
+
+// Gives the written file its name, or closes the file written in place; false when any write failed.
+bool finish(QFileDevice& file)
+{
+    if (auto* saveFile = qobject_cast<QSaveFile*>(&file))
+        return saveFile->commit();
+    file.close();
+    return file.error() == QFileDevice::NoError;
+}
+
+// Names the code page of the texts; without it spreadsheet programs read them as Latin-1.
+void writeCodePage(XlsHandle handle)
+{
+    XlsWriteHeader(handle, CodePageRecord, sizeof kGbkCodePage);
+    XlsWriteWord(handle, kGbkCodePage);
 }
 
 void writeCellHead(XlsHandle handle, RecordId id, quint16 valueBytes, int row, int column)
@@ -93,11 +141,9 @@ void writeCellHead(XlsHandle handle, RecordId id, quint16 valueBytes, int row, i
 
 XlsHandle XlsBegin(const QString& fileName)
 {
-    auto handle = std::make_unique<XlsFile>();
-    handle->file.setFileName(fileName);
-    if (!handle->file.open(QIODevice::WriteOnly))
-        throw fileError(QStringLiteral("create"), handle->file);
+    auto handle = std::make_unique<XlsFile>(XlsFile{openForWriting(fileName)});
     XlsWriteBof(handle.get(), kBiff2Version, kWorksheet);
+    writeCodePage(handle.get());
     XlsSetProtection(false, false);
     XlsSetFontFormat(0, 0);
     XlsSetStyle(false, false, false, false, false, 0);
@@ -111,8 +157,8 @@ void XlsEnd(XlsHandle handle)
 {
     const std::unique_ptr<XlsFile> owned(handle);
     XlsWriteEof(handle);
-    if (!handle->file.commit())
-        throw fileError(QStringLiteral("write"), handle->file);
+    if (!finish(*handle->file))
+        throw fileError(QStringLiteral("write"), *handle->file);
 }
 
 void XlsSetProtection(bool hidden, bool locked)
@@ -186,21 +232,21 @@ void XlsWriteHeader(XlsHandle handle, quint16 id, quint16 payloadLength)
 void XlsWriteWord(XlsHandle handle, quint16 value)
 {
     const quint16 littleEndian = qToLittleEndian(value);
-    handle->file.write(reinterpret_cast<const char*>(&littleEndian), sizeof littleEndian);
+    handle->file->write(reinterpret_cast<const char*>(&littleEndian), sizeof littleEndian);
 }
 
 void XlsWriteByte(XlsHandle handle, quint8 value)
 {
-    handle->file.putChar(static_cast<char>(value));
+    handle->file->putChar(static_cast<char>(value));
 }
 
 void XlsWriteDouble(XlsHandle handle, double value)
 {
     const quint64 littleEndian = qToLittleEndian(std::bit_cast<quint64>(value));
-    handle->file.write(reinterpret_cast<const char*>(&littleEndian), sizeof littleEndian);
+    handle->file->write(reinterpret_cast<const char*>(&littleEndian), sizeof littleEndian);
 }
 
 void XlsWriteText(XlsHandle handle, const QByteArray& bytes)
 {
-    handle->file.write(bytes);
+    handle->file->write(bytes);
 }

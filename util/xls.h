@@ -5,15 +5,17 @@
 #include <QtGlobal>
 
 // A single-sheet worksheet file in the Excel 2.x format (BIFF2), written record by record, front to
-// back: XlsBegin writes the start and the built-in number formats, the caller writes cells and
-// formats, XlsEnd finishes and closes the file. Cells take the three attribute bytes that the
-// setters last set; XlsBegin sets them to 0.
+// back: XlsBegin writes the start, the code page of the texts (GBK, 936) and the built-in number
+// formats, the caller writes cells and formats, XlsEnd finishes and closes the file. Cells take the
+// three attribute bytes that the setters last set; XlsBegin sets them to 0.
 
 struct XlsFile;
 using XlsHandle = XlsFile*;
 
 // Creates the file. Raises EInOutError naming the file and the reason when it cannot be created;
-// an existing file of that name is replaced only when XlsEnd completes.
+// an existing file of that name is replaced only when XlsEnd completes. In a folder that refuses
+// new files (one without write bits, or one the user may not write to) an existing file with write
+// bits is written in place instead, so a failed write leaves it incomplete.
 XlsHandle XlsBegin(const QString& fileName);
 // Writes EOF and closes the file. Raises EInOutError when the file cannot be written.
 void XlsEnd(XlsHandle handle);

@@ -2,6 +2,7 @@
 
 #include "errors.h"
 #include "gbk.h"
+#include "permissions.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -76,14 +77,6 @@ qsizetype findKey(const QList<QByteArray>& lines, const SectionRange& range, con
             return i;
     }
     return -1;
-}
-
-// A file or folder without any write permission bit is read-only, for every user: the bits are
-// looked at, not the access of the current user, who may be the administrator.
-bool hasWriteBits(const QString& path)
-{
-    constexpr auto writeBits = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    return (QFile::permissions(path) & writeBits) != 0;
 }
 
 }

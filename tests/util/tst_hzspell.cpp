@@ -77,6 +77,11 @@ void TestHzspell::initialsOfText_data()
     QTest::newRow("several readings: 长") << u"长沙市财政局"_qs << u"zssczj"_qs;
     QTest::newRow("several readings: 厦") << u"厦门大学"_qs << u"smdx"_qs;
     QTest::newRow("several readings: 行") << u"银行"_qs << u"yh"_qs;
+    QTest::newRow("several readings: 畜") << u"畜牧兽医局"_qs << u"xmsyj"_qs;
+    QTest::newRow("several readings: 给") << u"给排水"_qs << u"jps"_qs;
+    QTest::newRow("several readings: 藏") << u"西藏"_qs << u"xz"_qs;
+    QTest::newRow("several readings: 泊") << u"泊头"_qs << u"bt"_qs;
+    QTest::newRow("several readings: 埔") << u"黄埔"_qs << u"hp"_qs;
     QTest::newRow("full-width parentheses, letters, digits") << u"（株）ＡＢＣ１２３"_qs << u"(z)ABC123"_qs;
     QTest::newRow("circled number") << u"①号楼"_qs << u"1hl"_qs;
     QTest::newRow("Greek") << u"αβγ"_qs << u"abg"_qs;

@@ -8,20 +8,21 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <sys/resource.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 using CellWriter = std::function<void(XlsHandle)>;
 Q_DECLARE_METATYPE(CellWriter)
 
 namespace {
 
-constexpr int kPrologueBytes = 381;
+constexpr int kPrologueBytes = 387;
 const QByteArray kEof = fromHex("0A 00 00 00");
 
 // The records of a file, each with its frame, in file order; an unframed tail makes one last entry.
@@ -55,6 +56,43 @@ void writeFile(const QString& fileName, const QByteArray& bytes)
     file.write(bytes);
 }
 
+// Runs a reader to its end. A reader that is missing, fails or does not finish in two minutes
+// fails the test, naming the Debian package that brings it.
+void runReader(QProcess& reader, const QString& program, const QStringList& arguments, const char* package)
+{
+    reader.start(program, arguments);
+    const bool finished = reader.waitForFinished(120000);
+    const QString hint = QStringLiteral("%1 (install %2): ").arg(program, QLatin1String(package));
+    QVERIFY2(finished, qPrintable(hint + reader.errorString()));
+    QVERIFY2(reader.exitStatus() == QProcess::NormalExit && reader.exitCode() == 0,
+             qPrintable(hint + QString::fromLocal8Bit(reader.readAllStandardError())));
+}
+
+// The inode of a file: the same while the file is written in place, a new one when another file
+// takes its name.
+ino_t inodeOf(const QString& fileName)
+{
+    struct stat info{};
+    return stat(QFile::encodeName(fileName).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+// While it lives, a folder refuses new files: it has no write bits, which the writer heeds even for
+// the administrator. The bits come back at the end, so that the folder can be removed.
+class RefusingFolder
+{
+public:
+    explicit RefusingFolder(QString folder) : m_folder(std::move(folder))
+    {
+        QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::ExeOwner);
+    }
+    ~RefusingFolder() { QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); }
+    RefusingFolder(const RefusingFolder&) = delete;
+    RefusingFolder& operator=(const RefusingFolder&) = delete;
+
+private:
+    QString m_folder;
+};
+
 // While it lives, files of this process cannot grow beyond the given size, as on a full disk:
 // writes beyond it fail with "File too large" instead of ending the process.
 class FileSizeLimit
@@ -82,7 +120,7 @@ private:
 }
 
 // The worksheet writer: the exact bytes of the records, the attribute bytes that cells copy, files
-// that cannot be written, and a real spreadsheet reader opening what it writes.
+// that cannot be written, and real spreadsheet readers opening what it writes.
 class TestXls : public QObject
 {
     Q_OBJECT
@@ -99,6 +137,35 @@ class TestXls : public QObject
         XlsEnd(handle);
         return contents(path(name));
     }
+    // A small list as the list export writes it: Chinese titles, Chinese texts, integers and
+    // numbers, the last row in the caller's format 0.000.
+    QString sheetForReaders()
+    {
+        const QString fileName = path(QStringLiteral("readers.xls"));
+        XlsHandle handle = XlsBegin(fileName);
+        XlsWriteLabel(handle, 0, 0, QStringLiteral("交款单位"));
+        XlsWriteLabel(handle, 0, 1, QStringLiteral("自动编号"));
+        XlsWriteLabel(handle, 0, 2, QStringLiteral("合计金额"));
+        XlsWriteLabel(handle, 1, 0, QStringLiteral("长沙市财政局"));
+        XlsWriteInteger(handle, 1, 1, 65535);
+        XlsWriteNumber(handle, 1, 2, 12.5);
+        XlsWriteFormat(handle, QStringLiteral("0.000"));
+        XlsSetFontFormat(0, 21);
+        XlsWriteLabel(handle, 2, 0, QStringLiteral("西藏自治区畜牧兽医局（黄埔）"));
+        XlsWriteInteger(handle, 2, 1, 7);
+        XlsWriteNumber(handle, 2, 2, -0.125);
+        XlsEnd(handle);
+        return fileName;
+    }
+    // A new folder holding the file list.xls with the given contents and permissions.
+    QString fileInNewFolder(const QString& folder, const QByteArray& bytes, QFile::Permissions permissions)
+    {
+        QDir(m_dir.path()).mkdir(folder);
+        const QString fileName = path(folder + QStringLiteral("/list.xls"));
+        writeFile(fileName, bytes);
+        QFile::setPermissions(fileName, permissions);
+        return fileName;
+    }
     // Only the records that the writer added between the prologue and EOF.
     QByteArray callerRecords(const CellWriter& writer)
     {
@@ -110,18 +177,19 @@ private slots:
     void emptySheetIsPrologueAndEof()
     {
         const QByteArray file = written([](XlsHandle) {});
-        QCOMPARE(file.size(), 385);
-        QCOMPARE(hexBytes(file.left(26)),
-                 QByteArray("09 00 04 00 05 00 10 00 1F 00 02 00 15 00 1E 00 08 00 07 47 65 6E 65 72 61 6C"));
+        QCOMPARE(file.size(), 391);
+        QCOMPARE(hexBytes(file.left(32)), QByteArray("09 00 04 00 05 00 10 00 42 00 02 00 A8 03 1F 00 02 00 15 00 "
+                                                     "1E 00 08 00 07 47 65 6E 65 72 61 6C"));
         QCOMPARE(hexBytes(file.right(4)), hexBytes(kEof));
     }
 
     void prologueHoldsTheBuiltInFormats()
     {
         const QList<QByteArray> records = recordsOf(written([](XlsHandle) {}));
-        QCOMPARE(records.size(), 24);
+        QCOMPARE(records.size(), 25);
         QCOMPARE(hexBytes(records[0]), QByteArray("09 00 04 00 05 00 10 00"));
-        QCOMPARE(hexBytes(records[1]), QByteArray("1F 00 02 00 15 00"));
+        QCOMPARE(hexBytes(records[1]), QByteArray("42 00 02 00 A8 03")); // code page 936, GBK
+        QCOMPARE(hexBytes(records[2]), QByteArray("1F 00 02 00 15 00"));
         const QList<QByteArray> formats = {
             "General", "0", "0.00", "#,##0", "#,##0.00",
             fromHex("2F 22 24 2F 22 23 2C 23 23 30 5F 29 3B 2F 2F 28 2F 22 24 2F 22 23 2C 23 23 30 2F 2F 29"),
@@ -135,9 +203,9 @@ private slots:
         for (int i = 0; i < formats.size(); ++i) {
             const QByteArray& text = formats[i];
             const QByteArray expected = fromHex("1E 00") + char(text.size() + 1) + '\0' + char(text.size()) + text;
-            QCOMPARE(hexBytes(records[2 + i]), hexBytes(expected));
+            QCOMPARE(hexBytes(records[3 + i]), hexBytes(expected));
         }
-        QCOMPARE(hexBytes(records[23]), hexBytes(kEof));
+        QCOMPARE(hexBytes(records[24]), hexBytes(kEof));
     }
 
     void records_data()
@@ -253,24 +321,20 @@ private slots:
     {
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("reason");
-        QTest::addColumn<bool>("onlyForOrdinaryUsers");
         QDir(m_dir.path()).mkdir(QStringLiteral("readonly"));
         QFile::setPermissions(path(QStringLiteral("readonly")), QFile::ReadOwner | QFile::ExeOwner);
         writeFile(path(QStringLiteral("plain")), "x");
         QDir(m_dir.path()).mkdir(QStringLiteral("folder.xls"));
-        QTest::newRow("missing folder") << path(QStringLiteral("missing/list.xls")) << "No such file or directory" << false;
-        QTest::newRow("file in place of the folder") << path(QStringLiteral("plain/list.xls")) << "Not a directory" << false;
-        QTest::newRow("folder of that name") << path(QStringLiteral("folder.xls")) << "Filename refers to a directory" << false;
-        QTest::newRow("read-only file system") << "/sys/quorvi-list.xls" << "" << false;
-        QTest::newRow("read-only folder") << path(QStringLiteral("readonly/list.xls")) << "Permission denied" << true;
+        QTest::newRow("missing folder") << path(QStringLiteral("missing/list.xls")) << "No such file or directory";
+        QTest::newRow("file in place of the folder") << path(QStringLiteral("plain/list.xls")) << "Not a directory";
+        QTest::newRow("folder of that name") << path(QStringLiteral("folder.xls")) << "Filename refers to a directory";
+        QTest::newRow("read-only file system") << "/sys/quorvi-list.xls" << "";
+        QTest::newRow("read-only folder") << path(QStringLiteral("readonly/list.xls")) << "Permission denied";
     }
     void fileThatCannotBeCreatedIsReported()
     {
         QFETCH(QString, fileName);
         QFETCH(QString, reason);
-        QFETCH(bool, onlyForOrdinaryUsers);
-        if (onlyForOrdinaryUsers && geteuid() == 0)
-            QSKIP("the administrator writes into read-only folders");
         try {
             XlsEnd(XlsBegin(fileName));
             QFAIL("no EInOutError raised");
@@ -292,29 +356,55 @@ private slots:
         QCOMPARE(contents(fileName).size(), kPrologueBytes + 13 + kEof.size());
     }
 
-    void existingFileStaysWhenNewOneCannotBeCreated()
+    void readOnlyFileInRefusingFolderStays()
     {
-        if (geteuid() == 0)
-            QSKIP("the administrator writes into read-only folders");
-        const QString folder = path(QStringLiteral("kept"));
-        QDir(m_dir.path()).mkdir(QStringLiteral("kept"));
-        const QString fileName = folder + QStringLiteral("/list.xls");
-        writeFile(fileName, "old contents");
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-        const auto writable = qScopeGuard([&] {
-            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        });
-        QVERIFY_THROWS_EXCEPTION(EInOutError, XlsBegin(fileName));
+        const QString fileName = fileInNewFolder(QStringLiteral("kept"), "old contents", QFile::ReadOwner | QFile::ReadGroup);
+        const RefusingFolder refusing(path(QStringLiteral("kept")));
+        QString message;
+        try {
+            XlsEnd(XlsBegin(fileName));
+        } catch (const EInOutError& error) {
+            message = error.message();
+        }
+        QCOMPARE(message, QStringLiteral("Cannot create file \"%1\". Permission denied").arg(fileName));
         QCOMPARE(contents(fileName), QByteArray("old contents"));
     }
 
-    void existingFileStaysWhenWritingFails()
+    // There is no room for a temporary file beside it, so the file itself takes the new contents.
+    void writableFileInRefusingFolderIsWrittenInPlace()
     {
-        const QString folder = path(QStringLiteral("full"));
-        QDir(m_dir.path()).mkdir(QStringLiteral("full"));
-        const QString fileName = folder + QStringLiteral("/list.xls");
+        const CellWriter cell = [](XlsHandle h) { XlsWriteLabel(h, 0, 0, QStringLiteral("交款单位")); };
+        const QByteArray sheet = written(cell);
+        const QString fileName = fileInNewFolder(QStringLiteral("in-place"), QByteArray("old contents ").repeated(400),
+                                                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        const ino_t inode = inodeOf(fileName);
+        const RefusingFolder refusing(path(QStringLiteral("in-place")));
+        XlsHandle handle = XlsBegin(fileName);
+        cell(handle);
+        XlsEnd(handle);
+        QCOMPARE(hexBytes(contents(fileName)), hexBytes(sheet));
+        QCOMPARE(inodeOf(fileName), inode);
+        QCOMPARE(QDir(path(QStringLiteral("in-place"))).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("list.xls")});
+    }
+
+    // Written beside it, the existing file stays as it was; written in place, it cannot.
+    void failedWriteIsReported_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("folderRefusesNewFiles");
+        QTest::newRow("beside the file") << QStringLiteral("full") << false;
+        QTest::newRow("in place") << QStringLiteral("full-in-place") << true;
+    }
+    void failedWriteIsReported()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, folderRefusesNewFiles);
         const QByteArray old = QByteArray("old contents ").repeated(400);
-        writeFile(fileName, old);
+        const QString fileName = fileInNewFolder(folder, old, QFile::ReadOwner | QFile::WriteOwner);
+        std::optional<RefusingFolder> refusing;
+        if (folderRefusesNewFiles)
+            refusing.emplace(path(folder));
         QString message;
         {
             const FileSizeLimit fullDisk(1024);
@@ -328,52 +418,68 @@ private slots:
             }
         }
         QCOMPARE(message, QStringLiteral("Cannot write file \"%1\". File too large").arg(fileName));
-        QCOMPARE(contents(fileName), old);
-        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("list.xls")});
+        QCOMPARE(QDir(path(folder)).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("list.xls")});
+        if (!folderRefusesNewFiles)
+            QCOMPARE(contents(fileName), old);
     }
 
-    // Debian's python3-xlrd reads the file as a spreadsheet program would.
-    void spreadsheetReaderSeesTheCells()
+    // Debian's python3-xlrd, told no encoding, reads the texts, numbers and formats.
+    void xlrdReadsTheCells()
     {
-        const QString fileName = path(QStringLiteral("read.xls"));
-        XlsHandle handle = XlsBegin(fileName);
-        XlsWriteLabel(handle, 0, 0, QStringLiteral("合计金额"));
-        XlsWriteInteger(handle, 1, 0, 65535);
-        XlsWriteNumber(handle, 1, 1, 12.5);
-        XlsWriteFormat(handle, QStringLiteral("0.000"));
-        XlsSetFontFormat(0, 21);
-        XlsWriteNumber(handle, 2, 0, -0.125);
-        XlsEnd(handle);
-
-        const QString python = QStringLiteral("/usr/bin/python3");
-        if (!QFile::exists(python))
-            QFAIL("/usr/bin/python3 is missing: install python3-xlrd to read the written file");
+        const QString fileName = sheetForReaders();
         const char* script = R"(
 import json, sys, xlrd
-book = xlrd.open_workbook(sys.argv[1], encoding_override="gbk", formatting_info=True)
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
 sheet = book.sheet_by_index(0)
 cells = [[r, c, sheet.cell_type(r, c), sheet.cell_value(r, c)]
          for r in range(sheet.nrows) for c in range(sheet.ncols) if sheet.cell_type(r, c) != xlrd.XL_CELL_EMPTY]
-xf = book.xf_list[sheet.cell_xf_index(2, 0)]
+xf = book.xf_list[sheet.cell_xf_index(2, 2)]
 print(json.dumps({"cells": cells, "format": book.format_map[xf.format_key].format_str}))
 )";
         QProcess reader;
-        reader.start(python, {QStringLiteral("-c"), QString::fromUtf8(script), fileName});
-        QVERIFY(reader.waitForFinished(60000));
-        const QByteArray errors = reader.readAllStandardError();
-        if (errors.contains("No module named 'xlrd'"))
-            QFAIL("xlrd is missing for /usr/bin/python3: install python3-xlrd to read the written file");
-        QVERIFY2(reader.exitStatus() == QProcess::NormalExit && reader.exitCode() == 0, errors.constData());
+        runReader(reader, QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), fileName},
+                  "python3-xlrd");
+        if (QTest::currentTestFailed())
+            return;
 
         const QJsonObject seen = QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
         const QJsonArray expected = {
-            QJsonArray{0, 0, 1, QStringLiteral("合计金额")},
-            QJsonArray{1, 0, 2, 65535},
-            QJsonArray{1, 1, 2, 12.5},
-            QJsonArray{2, 0, 2, -0.125},
+            QJsonArray{0, 0, 1, QStringLiteral("交款单位")},
+            QJsonArray{0, 1, 1, QStringLiteral("自动编号")},
+            QJsonArray{0, 2, 1, QStringLiteral("合计金额")},
+            QJsonArray{1, 0, 1, QStringLiteral("长沙市财政局")},
+            QJsonArray{1, 1, 2, 65535},
+            QJsonArray{1, 2, 2, 12.5},
+            QJsonArray{2, 0, 1, QStringLiteral("西藏自治区畜牧兽医局（黄埔）")},
+            QJsonArray{2, 1, 2, 7},
+            QJsonArray{2, 2, 2, -0.125},
         };
         QCOMPARE(seen.value(QStringLiteral("cells")).toArray(), expected);
         QCOMPARE(seen.value(QStringLiteral("format")).toString(), QStringLiteral("0.000"));
+    }
+
+    // LibreOffice Calc, started once without a window, turns the file into CSV text. (It shows the
+    // numbers of such a file in the general format, whatever format the cells name.)
+    void calcReadsTheCells()
+    {
+        const QString fileName = sheetForReaders();
+        const QString csvFolder = path(QStringLiteral("csv"));
+        // Its own profile, so that runs side by side do not wait for each other's Calc.
+        const QString profile = QUrl::fromLocalFile(path(QStringLiteral("calc-profile"))).toString();
+        QProcess calc;
+        // CSV options: fields parted by ',' (44), texts quoted with '"' (34), characters in UTF-8 (76).
+        runReader(calc, QStringLiteral("soffice"),
+                  {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
+                   QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
+                   QStringLiteral("--outdir"), csvFolder, fileName},
+                  "libreoffice-calc-nogui");
+        if (QTest::currentTestFailed())
+            return;
+
+        QCOMPARE(QString::fromUtf8(contents(csvFolder + QStringLiteral("/readers.csv"))),
+                 QStringLiteral("交款单位,自动编号,合计金额\n"
+                                "长沙市财政局,65535,12.5\n"
+                                "西藏自治区畜牧兽医局（黄埔）,7,-0.125\n"));
     }
 };
 
