@@ -81,7 +81,7 @@ void Connection::connect(const QString& fileName, const QString& key, int flags)
         rc = sqlite3_key(db, keyBytes.constData(), int(keyBytes.size()));
     }
     if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 2000);
+        sqlite3_busy_timeout(db, m_busyTimeout);
         // Reading the schema proves the key: a wrong key or a foreign file fails here.
         rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
     }
@@ -101,6 +101,22 @@ void Connection::close()
     m_db = nullptr;
 }
 
+void Connection::setBusyTimeout(int milliseconds)
+{
+    m_busyTimeout = milliseconds;
+    if (m_db)
+        sqlite3_busy_timeout(m_db, m_busyTimeout);
+}
+
+bool Connection::inTransaction() const { return m_db && !sqlite3_get_autocommit(m_db); }
+
+void Connection::rollback() noexcept
+{
+    // SQLite ends a transaction itself after some errors; then there is nothing left to undo.
+    if (inTransaction())
+        sqlite3_exec(m_db, "rollback", nullptr, nullptr, nullptr);
+}
+
 sqlite3* Connection::handle() const
 {
     if (!m_db)
@@ -112,6 +128,27 @@ void Connection::execute(const char* sql)
 {
     if (sqlite3_exec(handle(), sql, nullptr, nullptr, nullptr) != SQLITE_OK)
         throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+}
+
+// ---------------------------------------------------------------------------------------------- Transaction
+
+Transaction::Transaction(Connection& connection) : m_connection(connection)
+{
+    m_connection.execute("begin transaction");
+}
+
+Transaction::~Transaction()
+{
+    if (!m_committed)
+        m_connection.rollback();
+}
+
+void Transaction::commit()
+{
+    // A commit that fails (another connection still reading, say) leaves the change open; the
+    // destructor then rolls it back.
+    m_connection.execute("commit");
+    m_committed = true;
 }
 
 // ---------------------------------------------------------------------------------------------- Field
