@@ -19,7 +19,8 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     // Opens an existing database file (never creates one) and checks the key.
-    // Raises EDatabaseError when the file is missing, locked or the key is wrong.
+    // Raises EDatabaseError when the file is missing, locked, holds no database (an empty file
+    // included) or the key is wrong; the file is then left as it was.
     void open(const QString& fileName, const QString& key);
     // Makes a new, empty database file with the key; an existing file raises EDatabaseError.
     void create(const QString& fileName, const QString& key);
@@ -45,7 +46,7 @@ public:
 private:
     friend class Transaction;
 
-    void connect(const QString& fileName, const QString& key, int flags);
+    void connect(const QString& fileName, const QString& key, bool makeNew);
     // Undoes the change under way, if any; never fails.
     void rollback() noexcept;
 

@@ -1,6 +1,7 @@
 #include "db.h"
 #include "errors.h"
 #include "rtl.h"
+#include "testsupport.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -53,11 +54,37 @@ private slots:
         Connection other;
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, other.open(m_dir.filePath(QStringLiteral("none.db")), QStringLiteral("secret")));
         QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("none.db"))));
-        QVERIFY_THROWS_EXCEPTION(EDatabaseError, other.open(m_file, QStringLiteral("wrong")));
         QVERIFY(!other.connected());
         other.open(m_file, QStringLiteral("secret"));
         QVERIFY(other.connected());
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, other.create(m_file, QStringLiteral("secret")));
+    }
+
+    // Neither an empty file, which SQLite would take for an empty database, nor any other file that
+    // does not read as a database with the key is opened; the file stays as it was.
+    void openingRefusesAFileThatIsNoDatabase_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("key");
+        QByteArray noise(8192, Qt::Uninitialized);
+        QRandomGenerator(20260305).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+        QTest::newRow("empty file") << QByteArray() << "secret";
+        QTest::newRow("plain text") << QByteArray("[Judge]\r\nss_czy=005\r\n") << "secret";
+        QTest::newRow("random bytes") << noise << "secret";
+        QTest::newRow("database with another key") << fileBytes(m_file) << "wrong";
+    }
+    void openingRefusesAFileThatIsNoDatabase()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, key);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("other.db"));
+        writeBytes(file, bytes);
+        Connection connection;
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, connection.open(file, key));
+        QVERIFY(!connection.connected());
+        QCOMPARE(fileBytes(file), bytes);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("other.db")}); // no journal beside it
     }
 
     void fileIsEncrypted()

@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include <QFile>
+
 void whenModal(std::function<void(QWidget* dialog)> action)
 {
     QTimer::singleShot(0, [action] {
@@ -20,4 +22,17 @@ QByteArray hexBytes(const QByteArray& bytes)
 QByteArray fromHex(const char* text)
 {
     return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+}
+
+QByteArray fileBytes(const QString& fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& fileName, const QByteArray& bytes)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        qFatal("cannot write the test file %s", qPrintable(fileName));
 }
