@@ -12,12 +12,23 @@ void initialiseSodium()
         throw Exception(QStringLiteral("The password library cannot be initialised"));
 }
 
+// The bytes that are hashed and verified: the password with A-Z folded to a-z, as the text
+// comparison of the operators table folds the code. Other letters keep their case.
+QByteArray comparedBytes(const QString& password)
+{
+    QByteArray bytes = password.toUtf8();
+    for (char& c : bytes)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return bytes;
+}
+
 }
 
 QString HashPassword(const QString& password)
 {
     initialiseSodium();
-    const QByteArray bytes = password.toUtf8();
+    const QByteArray bytes = comparedBytes(password);
     char hash[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(hash, bytes.constData(), bytes.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                           crypto_pwhash_MEMLIMIT_INTERACTIVE)
@@ -30,7 +41,7 @@ bool VerifyPassword(const QString& storedHash, const QString& password)
 {
     initialiseSodium();
     const QByteArray hash = storedHash.toLatin1();
-    const QByteArray bytes = password.toUtf8();
+    const QByteArray bytes = comparedBytes(password);
     return hash.size() < crypto_pwhash_STRBYTES
         && crypto_pwhash_str_verify(hash.constData(), bytes.constData(), bytes.size()) == 0;
 }

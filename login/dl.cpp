@@ -136,7 +136,7 @@ void TFormdl::BitBtn1Click()
         return;
     }
     // The code compares without regard to case; each operator of that code has its password
-    // stored as a hash, which the typed password must match.
+    // stored as a hash, which the typed password must match, letters A-Z in either case.
     Query& qcx = DemoDM->qcx;
     qcx.setSql(QStringLiteral("select * from zgxxb where py= :py "));
     qcx.setParam(QStringLiteral("py"), code);

@@ -55,6 +55,30 @@ QVariant readValue(sqlite3_stmt* statement, int column, FieldType type)
     return text;
 }
 
+// Reads the number of pages of the database. That reads its first page with the key, so a wrong
+// key or a file of other bytes fails here.
+int readPageCount(sqlite3* db, int& pages)
+{
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, "pragma page_count", -1, &statement, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(statement);
+        if (rc == SQLITE_ROW) {
+            pages = sqlite3_column_int(statement, 0);
+            rc = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(statement);
+    return rc;
+}
+
+// Closes a connection that could not be opened as a database and raises the reason.
+[[noreturn]] void refuse(sqlite3* db, const QString& reason)
+{
+    sqlite3_close(db);
+    throw EDatabaseError(reason);
+}
+
 }
 
 // ---------------------------------------------------------------------------------------------- Connection
@@ -63,35 +87,36 @@ Connection::~Connection() { close(); }
 
 void Connection::open(const QString& fileName, const QString& key)
 {
-    connect(fileName, key, SQLITE_OPEN_READWRITE);
+    connect(fileName, key, false);
 }
 
 void Connection::create(const QString& fileName, const QString& key)
 {
     if (QFileInfo::exists(fileName))
         throw EDatabaseError(QStringLiteral("The database file %1 exists already").arg(fileName));
-    connect(fileName, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    connect(fileName, key, true);
 }
 
-void Connection::connect(const QString& fileName, const QString& key, int flags)
+void Connection::connect(const QString& fileName, const QString& key, bool makeNew)
 {
     close();
     sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | (makeNew ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(fileName.toUtf8().constData(), &db, flags, nullptr);
     if (rc == SQLITE_OK) {
         const QByteArray keyBytes = key.toUtf8();
         rc = sqlite3_key(db, keyBytes.constData(), int(keyBytes.size()));
     }
+    int pages = 0;
     if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 2000);
-        // Reading the schema proves the key: a wrong key or a foreign file fails here.
-        rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+        sqlite3_busy_timeout(db, m_busyTimeout);
+        rc = readPageCount(db, pages);
     }
-    if (rc != SQLITE_OK) {
-        const QString reason = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-        sqlite3_close(db);
-        throw EDatabaseError(reason);
-    }
+    if (rc != SQLITE_OK)
+        refuse(db, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+    // SQLite reads an empty file as a database without pages; only a new file may be one.
+    if (pages == 0 && !makeNew)
+        refuse(db, QString::fromUtf8(sqlite3_errstr(SQLITE_NOTADB)));
     m_db = db;
     m_fileName = fileName;
 }
@@ -101,6 +126,22 @@ void Connection::close()
     if (m_db)
         sqlite3_close_v2(m_db);
     m_db = nullptr;
+}
+
+void Connection::setBusyTimeout(int milliseconds)
+{
+    m_busyTimeout = milliseconds;
+    if (m_db)
+        sqlite3_busy_timeout(m_db, m_busyTimeout);
+}
+
+bool Connection::inTransaction() const { return m_db && !sqlite3_get_autocommit(m_db); }
+
+void Connection::rollback() noexcept
+{
+    // SQLite ends a transaction itself after some errors; then there is nothing left to undo.
+    if (inTransaction())
+        sqlite3_exec(m_db, "rollback", nullptr, nullptr, nullptr);
 }
 
 sqlite3* Connection::handle() const
@@ -114,6 +155,27 @@ void Connection::execute(const char* sql)
 {
     if (sqlite3_exec(handle(), sql, nullptr, nullptr, nullptr) != SQLITE_OK)
         throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+}
+
+// ---------------------------------------------------------------------------------------------- Transaction
+
+Transaction::Transaction(Connection& connection) : m_connection(connection)
+{
+    m_connection.execute("begin transaction");
+}
+
+Transaction::~Transaction()
+{
+    if (!m_committed)
+        m_connection.rollback();
+}
+
+void Transaction::commit()
+{
+    // A commit that fails (another connection still reading, say) leaves the change open; the
+    // destructor then rolls it back.
+    m_connection.execute("commit");
+    m_committed = true;
 }
 
 // ---------------------------------------------------------------------------------------------- Field

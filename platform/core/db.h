@@ -19,7 +19,8 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     // Opens an existing database file (never creates one) and checks the key.
-    // Raises EDatabaseError when the file is missing, locked or the key is wrong.
+    // Raises EDatabaseError when the file is missing, locked, holds no database (an empty file
+    // included) or the key is wrong; the file is then left as it was.
     void open(const QString& fileName, const QString& key);
     // Makes a new, empty database file with the key; an existing file raises EDatabaseError.
     void create(const QString& fileName, const QString& key);
@@ -27,19 +28,15 @@ public:
     bool connected() const { return m_db != nullptr; }
     const QString& fileName() const { return m_fileName; }
 
+    // How long a statement waits for another connection's lock before it fails with "database is
+    // locked": two seconds unless set. Holds for the open file and for those opened later.
+    void setBusyTimeout(int milliseconds);
+
     // Runs the steps of one change together: all of them stay, or none when one fails.
     template <class Steps>
-    void transaction(Steps&& steps)
-    {
-        execute("begin transaction");
-        try {
-            steps();
-        } catch (...) {
-            execute("rollback");
-            throw;
-        }
-        execute("commit");
-    }
+    void transaction(Steps&& steps);
+    // True while a change has begun and is neither committed nor rolled back.
+    bool inTransaction() const;
 
     sqlite3* handle() const;
 
@@ -47,11 +44,42 @@ public:
     void execute(const char* sql);
 
 private:
-    void connect(const QString& fileName, const QString& key, int flags);
+    friend class Transaction;
+
+    void connect(const QString& fileName, const QString& key, bool makeNew);
+    // Undoes the change under way, if any; never fails.
+    void rollback() noexcept;
 
     sqlite3* m_db = nullptr;
     QString m_fileName;
+    int m_busyTimeout = 2000;
 };
+
+// One change of the database: begun by the constructor, kept by commit(). Ended in any other way
+// (a failed statement, a failed commit, an error of the caller) it is rolled back, so that the
+// connection is ready for the next change.
+class Transaction
+{
+public:
+    explicit Transaction(Connection& connection);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit();
+
+private:
+    Connection& m_connection;
+    bool m_committed = false;
+};
+
+template <class Steps>
+void Connection::transaction(Steps&& steps)
+{
+    Transaction change(*this);
+    steps();
+    change.commit();
+}
 
 // How a column's values are typed, from its declared type (or its values for an expression).
 enum class FieldType { String, Integer, Float, DateTime };

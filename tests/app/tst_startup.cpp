@@ -125,14 +125,31 @@ private slots:
         QVERIFY(QFile::exists(folder.iniFile()));
     }
 
-    void missingDatabaseEndsWithDataError()
+    // A database file that is missing, empty or holds other bytes: the login says "data error",
+    // the start-up action says it again, and the program ends with its settings written. The file
+    // is left as it was.
+    void unreadableDatabaseEndsWithDataError_data()
     {
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("missing") << false << QByteArray();
+        QTest::newRow("empty file") << true << QByteArray();
+        QTest::newRow("text file") << true << QByteArray("Standard Jet DB\n");
+    }
+    void unreadableDatabaseEndsWithDataError()
+    {
+        QFETCH(bool, present);
+        QFETCH(QByteArray, bytes);
         ProgramFolder folder(false, false);
+        const QString database = folder.file(kDatabaseFileName);
+        if (present)
+            writeBytes(database, bytes);
         shell::Script script;
         QVERIFY(!runProgram());
         QCOMPARE(script.texts(), QStringList({QStringLiteral("data error"), QStringLiteral("data error")}));
         QVERIFY(QFile::exists(folder.iniFile())); // settings still written on the way out
-        QVERIFY(!QFile::exists(folder.file(kDatabaseFileName)));
+        QCOMPARE(QFile::exists(database), present);
+        QCOMPARE(fileBytes(database), bytes);
     }
 };
 

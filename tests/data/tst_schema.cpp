@@ -24,6 +24,40 @@ private slots:
         QVERIFY(!VerifyPassword(QStringLiteral("1"), QStringLiteral("1"))); // a clear text is no hash
     }
 
+    // Letters A-Z compare in either case, as the operator code does; nothing else is folded.
+    void passwordsCompareWithoutCaseOfAsciiLetters_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("as stored") << "Secret" << "Secret" << true;
+        QTest::newRow("lower case") << "Secret" << "secret" << true;
+        QTest::newRow("capitals") << "Secret" << "SECRET" << true;
+        QTest::newRow("stored in capitals") << "PASS1" << "pass1" << true;
+        QTest::newRow("Chinese with letters") << "密码Ab" << "密码aB" << true;
+        QTest::newRow("other Chinese") << "密码" << "密玛" << false;
+        QTest::newRow("one letter more") << "Secret" << "Secrets" << false;
+        QTest::newRow("letter beyond A-Z") << "Ärger" << "ärger" << false;
+        QTest::newRow("full-width letters") << "ＡＢ" << "ａｂ" << false;
+        QTest::newRow("letter and sign") << "a[" << "A{" << false; // [ and { differ by the case bit only
+    }
+    void passwordsCompareWithoutCaseOfAsciiLetters()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(bool, matches);
+        QCOMPARE(VerifyPassword(HashPassword(stored), typed), matches);
+    }
+
+    // A hash stored by an earlier build of the program (the first operator's "1") still verifies.
+    void storedHashesStillVerify()
+    {
+        const QString stored = QStringLiteral(
+            "$argon2id$v=19$m=65536,t=2,p=1$yJPEHCyz9AfSZfZek3DyFg$vQ6kwC0IinwdXhLYDTdyVKPqfzLroEi6iIeUKVQrqXU");
+        QVERIFY(VerifyPassword(stored, kDefaultOperatorPassword));
+        QVERIFY(!VerifyPassword(stored, QStringLiteral("2")));
+    }
+
     void statementsGiveTheExpectedResults()
     {
         ProgramFolder folder;

@@ -60,10 +60,14 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("message");
         QTest::newRow("default operator") << "005" << "1" << "";
-        QTest::newRow("code in other letter case") << "AB" << "secret" << "";
+        QTest::newRow("code in other letter case") << "AB" << "Secret" << "";
+        QTest::newRow("password in lower case") << "ab" << "secret" << "";
+        QTest::newRow("password in capitals") << "ab" << "SECRET" << "";
+        QTest::newRow("password of another operator") << "ab" << "1" << "用户编号或密码不对！";
         QTest::newRow("empty password of an operator without one") << "nopw" << "" << "";
         QTest::newRow("empty password of an operator with one") << "005" << "" << "用户编号或密码不对！";
         QTest::newRow("wrong password") << "005" << "2" << "用户编号或密码不对！";
+        QTest::newRow("wrong password in other letter case") << "ab" << "SECRETS" << "用户编号或密码不对！";
         QTest::newRow("password not trimmed") << "005" << " 1" << "用户编号或密码不对！";
         QTest::newRow("unknown code") << "x" << "1" << "用户编号或密码不对！";
         QTest::newRow("empty code") << "" << "1" << "用户编号不能为空";
@@ -75,7 +79,7 @@ private slots:
         QFETCH(QString, password);
         QFETCH(QString, message);
         ProgramFolder folder;
-        addOperator(folder, QStringLiteral("ab"), QStringLiteral("secret"));
+        addOperator(folder, QStringLiteral("ab"), QStringLiteral("Secret"));
         addOperator(folder, QStringLiteral("nopw"), QString());
         shell::Script script;
         Formdl->open();

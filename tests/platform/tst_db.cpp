@@ -1,9 +1,15 @@
 #include "db.h"
 #include "errors.h"
 #include "rtl.h"
+#include "testsupport.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
+
+// A change made on a connection, which may end in an error.
+using Change = std::function<void(Connection&)>;
+Q_DECLARE_METATYPE(Change)
 
 // The database file and named queries: keyed files, parameters by name, typed fields.
 class TestDb : public QObject
@@ -22,6 +28,17 @@ class TestDb : public QObject
         return q.fieldByName(QStringLiteral("expr1001")).asInteger();
     }
 
+    static QStringList firstColumn(Connection& db, const QString& sql)
+    {
+        Query q(db, QStringLiteral("q"));
+        q.addSql(sql);
+        q.open();
+        QStringList values;
+        for (q.first(); !q.eof(); q.next())
+            values << q.field(q.recNo(), 0).asString();
+        return values;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -37,11 +54,37 @@ private slots:
         Connection other;
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, other.open(m_dir.filePath(QStringLiteral("none.db")), QStringLiteral("secret")));
         QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("none.db"))));
-        QVERIFY_THROWS_EXCEPTION(EDatabaseError, other.open(m_file, QStringLiteral("wrong")));
         QVERIFY(!other.connected());
         other.open(m_file, QStringLiteral("secret"));
         QVERIFY(other.connected());
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, other.create(m_file, QStringLiteral("secret")));
+    }
+
+    // Neither an empty file, which SQLite would take for an empty database, nor any other file that
+    // does not read as a database with the key is opened; the file stays as it was.
+    void openingRefusesAFileThatIsNoDatabase_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("key");
+        QByteArray noise(8192, Qt::Uninitialized);
+        QRandomGenerator(20260305).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+        QTest::newRow("empty file") << QByteArray() << "secret";
+        QTest::newRow("plain text") << QByteArray("[Judge]\r\nss_czy=005\r\n") << "secret";
+        QTest::newRow("random bytes") << noise << "secret";
+        QTest::newRow("database with another key") << fileBytes(m_file) << "wrong";
+    }
+    void openingRefusesAFileThatIsNoDatabase()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, key);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("other.db"));
+        writeBytes(file, bytes);
+        Connection connection;
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, connection.open(file, key));
+        QVERIFY(!connection.connected());
+        QCOMPARE(fileBytes(file), bytes);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("other.db")}); // no journal beside it
     }
 
     void fileIsEncrypted()
@@ -125,19 +168,77 @@ private slots:
         QVERIFY(q.eof());
     }
 
-    void failedStatementRaisesAndTransactionRollsBack()
+    void failedStatementRaises()
     {
         Query q(m_db, QStringLiteral("q"));
         q.addSql(QStringLiteral("select * from missing_table"));
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, q.open());
         QVERIFY(!q.active());
+    }
 
-        const int before = count(QStringLiteral("select count(*) as expr1001 from t"));
-        QVERIFY_THROWS_EXCEPTION(EDatabaseError, m_db.transaction([&] {
-            m_db.execute("delete from t");
-            m_db.execute("insert into nowhere values(1)");
-        }));
-        QCOMPARE(count(QStringLiteral("select count(*) as expr1001 from t")), before);
+    void changeEndedWithoutCommitIsUndone_data()
+    {
+        QTest::addColumn<Change>("change");
+        QTest::newRow("failing statement") << Change([](Connection& db) {
+            db.transaction([&] {
+                db.execute("delete from t");
+                db.execute("insert into nowhere values(1)");
+            });
+        });
+        QTest::newRow("error of the caller") << Change([](Connection& db) {
+            db.transaction([&] {
+                db.execute("delete from t");
+                throw EConvertError(QStringLiteral("'x' is not a valid integer value"));
+            });
+        });
+        QTest::newRow("left without commit") << Change([](Connection& db) {
+            Transaction change(db);
+            db.execute("delete from t");
+        });
+    }
+    void changeEndedWithoutCommitIsUndone()
+    {
+        QFETCH(Change, change);
+        const QString rows = QStringLiteral("select count(*) as expr1001 from t");
+        const int before = count(rows);
+        QVERIFY(before > 0);
+        try {
+            change(m_db);
+        } catch (const Exception&) {
+        }
+        QVERIFY(!m_db.inTransaction());
+        QCOMPARE(count(rows), before);
+        m_db.transaction([&] { m_db.execute("update t set n = n"); }); // the next change goes through
+    }
+
+    // Another connection in the middle of a read keeps the file from being written: the commit fails
+    // with the database's error, and the change is undone so that the connection goes on as before.
+    void failedCommitLeavesTheConnectionReady()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("shared.db"));
+        Connection writer;
+        writer.create(file, QStringLiteral("secret"));
+        writer.execute("create table r (name text)");
+        writer.setBusyTimeout(0); // fail at once instead of waiting for the reader
+        {
+            Connection reader;
+            reader.open(file, QStringLiteral("secret"));
+            reader.execute("begin transaction");
+            reader.execute("select count(*) from r"); // holds its read lock until its transaction ends
+            try {
+                writer.transaction([&] { writer.execute("insert into r values('refused')"); });
+                QFAIL("the commit went through while the other connection was reading");
+            } catch (const EDatabaseError& error) {
+                QCOMPARE(error.message(), QStringLiteral("database is locked"));
+            }
+            QVERIFY(!writer.inTransaction());
+        }
+        writer.transaction([&] { writer.execute("insert into r values('changed')"); });
+        writer.execute("insert into r values('plain')");
+        writer.close();
+        writer.open(file, QStringLiteral("secret"));
+        QCOMPARE(firstColumn(writer, QStringLiteral("select name from r order by rowid")),
+                 QStringList({QStringLiteral("changed"), QStringLiteral("plain")}));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "testsupport.h"
 
+#include <QFile>
 #include <ctime>
 
 void whenModal(std::function<void(QWidget* dialog)> action)
@@ -37,4 +38,17 @@ QByteArray hexBytes(const QByteArray& bytes)
 QByteArray fromHex(const char* text)
 {
     return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+}
+
+QByteArray fileBytes(const QString& fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& fileName, const QByteArray& bytes)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        qFatal("cannot write the test file %s", qPrintable(fileName));
 }

@@ -29,3 +29,8 @@ private:
 QByteArray hexBytes(const QByteArray& bytes);
 // The bytes of a text such as "0A 00 1F 00".
 QByteArray fromHex(const char* text);
+
+// The bytes of a file; none when it cannot be read.
+QByteArray fileBytes(const QString& fileName);
+// Makes a file that holds exactly these bytes, replacing one that exists.
+void writeBytes(const QString& fileName, const QByteArray& bytes);
