@@ -60,7 +60,8 @@ void TGlobal::LoadSettings()
 
 void TGlobal::SaveSettings()
 {
-    IniFile ini(IniFileName);
+    QList<IniFile::KeyValue> values;
     for (const Setting& setting : kSettings)
-        ini.writeString(kWriteSection, QLatin1String(setting.key), this->*setting.field);
+        values.append({QLatin1String(setting.key), this->*setting.field});
+    IniFile(IniFileName).writeStrings(kWriteSection, values);
 }

@@ -14,8 +14,8 @@ public:
     TGlobal& operator=(const TGlobal&) = delete;
 
     void LoadSettings();
-    // Writes all fifteen keys in order into section "Judge". Raises EInOutError
-    // "Unable to write to <file>" at the first key that cannot be written.
+    // Writes all fifteen keys in order into section "Judge", with one replacement of the file.
+    // Raises EInOutError "Unable to write to <file>" when it cannot be written; the file then stays as it was.
     void SaveSettings();
 
     // The settings file of an executable: its name without a trailing ".exe", plus ".ini",

@@ -86,28 +86,74 @@ bool hasWriteBits(const QString& path)
     return (QFile::permissions(path) & writeBits) != 0;
 }
 
+// The text of an INI file: its lines without their ends, and the line end it uses.
+struct IniText
+{
+    QList<QByteArray> lines;
+    QByteArray lineEnd = "\n";
+
+    static IniText read(const QString& fileName)
+    {
+        IniText text;
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly))
+            return text;
+        QByteArray content = file.readAll();
+        if (content.contains("\r\n"))
+            text.lineEnd = "\r\n";
+        content.replace("\r\n", "\n");
+        text.lines = content.split('\n');
+        if (!text.lines.isEmpty() && text.lines.last().isEmpty())
+            text.lines.removeLast();
+        return text;
+    }
+
+    QByteArray content() const
+    {
+        QByteArray bytes;
+        for (const QByteArray& line : lines)
+            bytes += line + lineEnd;
+        return bytes;
+    }
+
+    // Puts "key=value" on the key's line of the section; a new key goes after the section's last line
+    // that is not blank, a new section at the end.
+    void set(const QByteArray& section, const QByteArray& key, const QByteArray& value)
+    {
+        const QByteArray line = key + '=' + value;
+        const SectionRange range = findSection(lines, section);
+        if (range.header < 0) {
+            lines.append('[' + section + ']');
+            lines.append(line);
+        } else if (const qsizetype index = findKey(lines, range, key); index >= 0) {
+            lines[index] = line;
+        } else {
+            qsizetype at = range.end;
+            while (at > range.header + 1 && lines[at - 1].trimmed().isEmpty())
+                --at;
+            lines.insert(at, line);
+        }
+    }
+};
+
+// Replaces the file's content at once; false when the file cannot be written.
+bool replaceContent(const QString& fileName, const QByteArray& content)
+{
+    const QFileInfo info(fileName);
+    if (info.exists() ? !hasWriteBits(fileName) : !hasWriteBits(info.absolutePath()))
+        return false;
+    QSaveFile file(fileName);
+    file.setDirectWriteFallback(true);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
+}
+
 }
 
 IniFile::IniFile(QString fileName) : m_fileName(std::move(fileName)) {}
 
-QList<QByteArray> IniFile::readLines(QByteArray* lineEnd) const
-{
-    QFile file(m_fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray content = file.readAll();
-    if (lineEnd)
-        *lineEnd = content.contains("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
-    content.replace("\r\n", "\n");
-    QList<QByteArray> lines = content.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
 QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const
 {
-    const QList<QByteArray> lines = readLines();
+    const QList<QByteArray> lines = IniText::read(m_fileName).lines;
     const SectionRange range = findSection(lines, gbk::encode(section));
     if (range.header < 0)
         return defaultValue;
@@ -119,37 +165,17 @@ QString IniFile::readString(const QString& section, const QString& key, const QS
     return gbk::decode(gbk::cutToWholeCharacters(value, kMaxValueBytes));
 }
 
+void IniFile::writeStrings(const QString& section, const QList<KeyValue>& values)
+{
+    IniText text = IniText::read(m_fileName);
+    const QByteArray sectionBytes = gbk::encode(section);
+    for (const KeyValue& value : values)
+        text.set(sectionBytes, gbk::encode(value.key), gbk::encode(value.value));
+    if (!replaceContent(m_fileName, text.content()))
+        throw EInOutError(QStringLiteral("Unable to write to %1").arg(m_fileName));
+}
+
 void IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
-    const QFileInfo info(m_fileName);
-    const bool readOnly = info.exists() ? !hasWriteBits(m_fileName) : !hasWriteBits(info.absolutePath());
-    QByteArray lineEnd = "\n";
-    QList<QByteArray> lines = readLines(&lineEnd);
-
-    const QByteArray keyBytes = gbk::encode(key);
-    const QByteArray line = keyBytes + '=' + gbk::encode(value);
-    SectionRange range = findSection(lines, gbk::encode(section));
-    if (range.header < 0) {
-        lines.append('[' + gbk::encode(section) + ']');
-        lines.append(line);
-    } else if (const qsizetype index = findKey(lines, range, keyBytes); index >= 0) {
-        lines[index] = line;
-    } else {
-        // After the section's last line that is not blank.
-        qsizetype at = range.end;
-        while (at > range.header + 1 && lines[at - 1].trimmed().isEmpty())
-            --at;
-        lines.insert(at, line);
-    }
-
-    QSaveFile file(m_fileName);
-    file.setDirectWriteFallback(true);
-    bool written = !readOnly && file.open(QIODevice::WriteOnly);
-    if (written) {
-        for (const QByteArray& l : std::as_const(lines))
-            written = written && file.write(l + lineEnd) == l.size() + lineEnd.size();
-        written = written && file.commit();
-    }
-    if (!written)
-        throw EInOutError(QStringLiteral("Unable to write to %1").arg(m_fileName));
+    writeStrings(section, {{key, value}});
 }

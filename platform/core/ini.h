@@ -18,12 +18,18 @@ public:
     // file, the section or the key is missing. A key present with an empty value gives "".
     QString readString(const QString& section, const QString& key, const QString& defaultValue) const;
 
-    // Stores the value; makes the file and the section when they do not exist.
-    // Raises EInOutError "Unable to write to <file>" when the file cannot be written.
+    struct KeyValue
+    {
+        QString key;
+        QString value;
+    };
+
+    // Stores the values of the keys in their order with one replacement of the file; makes the file
+    // and the section when they do not exist. Raises EInOutError "Unable to write to <file>" when
+    // the file cannot be written, and the file stays as it was.
+    void writeStrings(const QString& section, const QList<KeyValue>& values);
     void writeString(const QString& section, const QString& key, const QString& value);
 
 private:
-    QList<QByteArray> readLines(QByteArray* lineEnd = nullptr) const;
-
     QString m_fileName;
 };

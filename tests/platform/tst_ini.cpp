@@ -101,6 +101,26 @@ private slots:
         QCOMPARE(contents(name), after);
     }
 
+    void writeSeveral_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("empty file: the keys in their order") << QByteArray() << QByteArray("[Judge]\nb=1\na=2\nc=3\n");
+        QTest::newRow("known keys in place, new ones after the section's last line in order")
+            << QByteArray("[judge]\nC=old\nx=0\n\n[Other]\nb=x\n")
+            << QByteArray("[judge]\nc=3\nx=0\nb=1\na=2\n\n[Other]\nb=x\n");
+    }
+    void writeSeveral()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        const QString name = write(before);
+        IniFile(name).writeStrings(QStringLiteral("Judge"), {{QStringLiteral("b"), QStringLiteral("1")},
+                                                             {QStringLiteral("a"), QStringLiteral("2")},
+                                                             {QStringLiteral("c"), QStringLiteral("3")}});
+        QCOMPARE(contents(name), after);
+    }
+
     void writesGbk()
     {
         const QString name = write("");

@@ -7,6 +7,44 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
+namespace {
+
+// Counts the times a file of a folder is replaced by a rename, from the kernel's own record of the folder.
+class Replacements
+{
+public:
+    explicit Replacements(const QString& folder) : m_fd(inotify_init1(IN_NONBLOCK))
+    {
+        // Both halves of each rename, so that no two records in a row are alike: the kernel merges those.
+        inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_MOVE);
+    }
+    ~Replacements() { ::close(m_fd); }
+
+    // The renames onto the file since the last call.
+    int of(const QString& fileName)
+    {
+        int count = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t length; (length = ::read(m_fd, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if ((event->mask & IN_MOVED_TO) && event->len > 0 && QFile::decodeName(event->name) == fileName)
+                    ++count;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return count;
+    }
+
+private:
+    int m_fd;
+};
+
+}
+
 // The settings file: its name, the fifteen keys with their defaults, and writes that keep the rest.
 class TestGlobal : public QObject
 {
@@ -110,6 +148,17 @@ private slots:
             + "\nss_czy=005\nss_dy=" + gbk::encode(QStringLiteral("是")) + "\n";
         QVERIFY2(ini.contains(expected), ini.constData());
         QCOMPARE(ini.count("[Judge]") + ini.count("[judge]"), 1);
+    }
+
+    void saveReplacesTheFileOnce()
+    {
+        writeIni("[Judge]\nss_czy=007\n");
+        TGlobal settings;
+        Replacements replacements(m_dir.path());
+        settings.SaveSettings();
+        QCOMPARE(replacements.of(QStringLiteral("quorvi.ini")), 1);
+        QVERIFY(readIni().startsWith("[Judge]\nss_czy=007\nstr_zg=\n"));
+        QVERIFY(readIni().endsWith("strdjbt=" + gbk::encode(QStringLiteral("填写单据标题")) + "\nss_dy=" + gbk::encode(QStringLiteral("是")) + "\n"));
     }
 
     void newFileStartsWithTheSection()
