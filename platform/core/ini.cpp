@@ -78,6 +78,13 @@ qsizetype findKey(const QList<QByteArray>& lines, const SectionRange& range, con
     return -1;
 }
 
+// The value as one line of the file: a line break inside it would start new lines of their own, even
+// new sections, so each CR and LF becomes a blank.
+QByteArray oneLine(QByteArray value)
+{
+    return value.replace('\r', ' ').replace('\n', ' ');
+}
+
 // A file or folder without any write permission bit is read-only, for every user: the bits are
 // looked at, not the access of the current user, who may be the administrator.
 bool hasWriteBits(const QString& path)
@@ -170,7 +177,7 @@ void IniFile::writeStrings(const QString& section, const QList<KeyValue>& values
     IniText text = IniText::read(m_fileName);
     const QByteArray sectionBytes = gbk::encode(section);
     for (const KeyValue& value : values)
-        text.set(sectionBytes, gbk::encode(value.key), gbk::encode(value.value));
+        text.set(sectionBytes, gbk::encode(value.key), oneLine(gbk::encode(value.value)));
     if (!replaceContent(m_fileName, text.content()))
         throw EInOutError(QStringLiteral("Unable to write to %1").arg(m_fileName));
 }

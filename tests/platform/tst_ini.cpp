@@ -121,6 +121,25 @@ private slots:
         QCOMPARE(contents(name), after);
     }
 
+    void valueStaysOnItsLine_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("line feed") << "Tom\n[Database]\nPassword=x" << QByteArray("k=Tom [Database] Password=x");
+        QTest::newRow("carriage return and line feed") << "a\r\nb" << QByteArray("k=a  b");
+        QTest::newRow("carriage return alone") << "a\rb\r" << QByteArray("k=a b ");
+    }
+    void valueStaysOnItsLine()
+    {
+        QFETCH(QString, value);
+        QFETCH(QByteArray, line);
+        const QString name = write("[Judge]\nk=1\n[Database]\nPassword=secret\n");
+        IniFile ini(name);
+        ini.writeString(QStringLiteral("Judge"), QStringLiteral("k"), value);
+        QCOMPARE(contents(name), "[Judge]\n" + line + "\n[Database]\nPassword=secret\n");
+        QCOMPARE(ini.readString(QStringLiteral("Database"), QStringLiteral("Password"), {}), QStringLiteral("secret"));
+    }
+
     void writesGbk()
     {
         const QString name = write("");

@@ -2,6 +2,7 @@
 #include "environment.h"
 #include "errors.h"
 #include "gbk.h"
+#include "ini.h"
 #include "shell.h"
 
 #include <QTemporaryDir>
@@ -159,6 +160,21 @@ private slots:
         QCOMPARE(replacements.of(QStringLiteral("quorvi.ini")), 1);
         QVERIFY(readIni().startsWith("[Judge]\nss_czy=007\nstr_zg=\n"));
         QVERIFY(readIni().endsWith("strdjbt=" + gbk::encode(QStringLiteral("填写单据标题")) + "\nss_dy=" + gbk::encode(QStringLiteral("是")) + "\n"));
+    }
+
+    void pastedLineBreaksStayInTheirValue()
+    {
+        writeIni("[Judge]\nss_czy=005\n[Database]\nPassword=secret\n");
+        const QString pasted = QStringLiteral("Tom\n[Database]\r\nPassword=x");
+        for (int run = 0; run < 2; ++run) {
+            TGlobal settings;
+            settings.jsry = pasted;
+            settings.SaveSettings();
+        }
+        QCOMPARE(IniFile(iniFile()).readString(QStringLiteral("Database"), QStringLiteral("Password"), {}),
+                 QStringLiteral("secret"));
+        QCOMPARE(readIni().count("\n[Database]\n"), 1);
+        QCOMPARE(TGlobal().jsry, QStringLiteral("Tom [Database]  Password=x"));
     }
 
     void newFileStartsWithTheSection()
