@@ -93,19 +93,27 @@ bool hasWriteBits(const QString& path)
     return (QFile::permissions(path) & writeBits) != 0;
 }
 
-// The text of an INI file: its lines without their ends, and the line end it uses.
+// The text of an INI file: its lines without their ends, the line end it uses, and the UTF-8
+// byte-order mark it starts with, if any, which an editor may have put there and which is no part of
+// the first line.
 struct IniText
 {
     QList<QByteArray> lines;
     QByteArray lineEnd = "\n";
+    QByteArray byteOrderMark;
 
     static IniText read(const QString& fileName)
     {
+        static const QByteArray utf8ByteOrderMark = "\xEF\xBB\xBF";
         IniText text;
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly))
             return text;
         QByteArray content = file.readAll();
+        if (content.startsWith(utf8ByteOrderMark)) {
+            text.byteOrderMark = utf8ByteOrderMark;
+            content.remove(0, utf8ByteOrderMark.size());
+        }
         if (content.contains("\r\n"))
             text.lineEnd = "\r\n";
         content.replace("\r\n", "\n");
@@ -117,7 +125,7 @@ struct IniText
 
     QByteArray content() const
     {
-        QByteArray bytes;
+        QByteArray bytes = byteOrderMark;
         for (const QByteArray& line : lines)
             bytes += line + lineEnd;
         return bytes;

@@ -45,6 +45,8 @@ private slots:
         QTest::newRow("crlf lines") << QByteArray("[Judge]\r\nss_czy=9\r\n") << "ss_czy" << "9";
         QTest::newRow("first of duplicates") << QByteArray("[Judge]\nss_czy=1\nss_czy=2\n") << "ss_czy" << "1";
         QTest::newRow("comment is no key") << QByteArray("[Judge]\n;ss_czy=1\n") << "ss_czy" << "def";
+        QTest::newRow("utf-8 byte-order mark before the section")
+            << QByteArray("\xEF\xBB\xBF[judge]\nss_czy=007\n") << "ss_czy" << "007";
         QTest::newRow("gbk value") << (QByteArray("[Judge]\nss_dy=") + gbk::encode(QStringLiteral("否")) + "\n")
                                    << "ss_dy" << QStringLiteral("否");
     }
@@ -85,6 +87,8 @@ private slots:
             << QByteArray("[Judge]\na=1\n\n[Other]\nz=0\n") << QByteArray("[Judge]\na=1\nk=v\n\n[Other]\nz=0\n");
         QTest::newRow("new section at the end") << QByteArray("[Other]\nz=0\n") << QByteArray("[Other]\nz=0\n[Judge]\nk=v\n");
         QTest::newRow("crlf kept") << QByteArray("[Judge]\r\nk=1\r\n") << QByteArray("[Judge]\r\nk=v\r\n");
+        QTest::newRow("utf-8 byte-order mark kept, its section found")
+            << QByteArray("\xEF\xBB\xBF[Judge]\r\nk=1\r\n") << QByteArray("\xEF\xBB\xBF[Judge]\r\nk=v\r\n");
     }
     void write()
     {

@@ -120,6 +120,7 @@ private slots:
         QTest::newRow("gbk value, crlf") << QByteArray("[Judge]\r\nss_dy=") + gbk::encode(QStringLiteral("否")) + "\r\n"
                                          << "005" << "否";
         QTest::newRow("no section") << QByteArray("ss_czy=9\n") << "005" << "是";
+        QTest::newRow("utf-8 byte-order mark") << QByteArray("\xEF\xBB\xBF[Judge]\nss_czy=007\n") << "007" << "是";
     }
     void read()
     {
@@ -175,6 +176,14 @@ private slots:
                  QStringLiteral("secret"));
         QCOMPARE(readIni().count("\n[Database]\n"), 1);
         QCOMPARE(TGlobal().jsry, QStringLiteral("Tom [Database]  Password=x"));
+    }
+
+    void byteOrderMarkStaysAndHidesNoSection()
+    {
+        writeIni("\xEF\xBB\xBF[Judge]\nss_czy=007\n");
+        delete new TGlobal; // one run: read, then written at the end
+        QVERIFY(readIni().startsWith("\xEF\xBB\xBF[Judge]\nss_czy=007\nstr_zg=\n"));
+        QCOMPARE(readIni().count("[Judge]"), 1);
     }
 
     void newFileStartsWithTheSection()
