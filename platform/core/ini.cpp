@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr int kMaxValueBytes = 2047;
@@ -118,7 +120,8 @@ struct IniText
             text.lineEnd = "\r\n";
         content.replace("\r\n", "\n");
         text.lines = content.split('\n');
-        if (!text.lines.isEmpty() && text.lines.last().isEmpty())
+        // Blanks after the last line end are no line: a write cut short in place leaves them.
+        if (!text.lines.isEmpty() && text.lines.last().trimmed().isEmpty())
             text.lines.removeLast();
         return text;
     }
@@ -151,15 +154,33 @@ struct IniText
     }
 };
 
-// Replaces the file's content at once; false when the file cannot be written.
+// Writes the content over the file's old bytes without first cutting the file to nothing: old bytes
+// past the new end become blanks, and the file is cut to its new length only once the new text is on
+// the disk. A save killed at any moment leaves the old text or the new one, at worst followed by
+// blanks, never an empty file.
+bool overwriteInPlace(const QString& fileName, const QByteArray& content)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+        return false;
+    const QByteArray padded = content + QByteArray(qMax<qint64>(0, file.size() - content.size()), ' ');
+    return file.write(padded) == padded.size() && file.flush() && ::fsync(file.handle()) == 0
+        && file.resize(content.size()) && ::fsync(file.handle()) == 0;
+}
+
+// Replaces the file's content; false when the file cannot be written. The new text goes to a
+// temporary file that then takes the file's place. Where the folder refuses temporary files but the
+// file itself may be written, the file is written in place.
 bool replaceContent(const QString& fileName, const QByteArray& content)
 {
     const QFileInfo info(fileName);
-    if (info.exists() ? !hasWriteBits(fileName) : !hasWriteBits(info.absolutePath()))
+    const bool writableFolder = hasWriteBits(info.absolutePath());
+    if (info.exists() ? !hasWriteBits(fileName) : !writableFolder)
         return false;
     QSaveFile file(fileName);
-    file.setDirectWriteFallback(true);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
+    if (writableFolder && file.open(QIODevice::WriteOnly))
+        return file.write(content) == content.size() && file.commit();
+    return overwriteInPlace(fileName, content);
 }
 
 }

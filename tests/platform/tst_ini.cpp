@@ -1,9 +1,13 @@
 #include "errors.h"
 #include "gbk.h"
 #include "ini.h"
+#include "testsupport.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 // INI files as the settings use them: GBK bytes, names without regard to case, writes in place.
 class TestIni : public QObject
@@ -15,17 +19,15 @@ class TestIni : public QObject
     QString write(const QByteArray& content)
     {
         const QString name = m_dir.filePath(QStringLiteral("t.ini"));
-        QFile file(name);
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        file.write(content);
+        QFile::setPermissions(name, QFile::ReadOwner | QFile::WriteOwner);
+        writeBytes(name, content);
         return name;
     }
-    static QByteArray contents(const QString& name)
+    static ino_t inodeOf(const QString& name)
     {
-        QFile file(name);
-        file.open(QIODevice::ReadOnly);
-        return file.readAll();
+        struct stat status = {};
+        stat(QFile::encodeName(name).constData(), &status);
+        return status.st_ino;
     }
 
 private slots:
@@ -87,6 +89,7 @@ private slots:
             << QByteArray("[Judge]\na=1\n\n[Other]\nz=0\n") << QByteArray("[Judge]\na=1\nk=v\n\n[Other]\nz=0\n");
         QTest::newRow("new section at the end") << QByteArray("[Other]\nz=0\n") << QByteArray("[Other]\nz=0\n[Judge]\nk=v\n");
         QTest::newRow("crlf kept") << QByteArray("[Judge]\r\nk=1\r\n") << QByteArray("[Judge]\r\nk=v\r\n");
+        QTest::newRow("blanks after the last line end dropped") << QByteArray("[Judge]\nk=1\n   ") << QByteArray("[Judge]\nk=v\n");
         QTest::newRow("utf-8 byte-order mark kept, its section found")
             << QByteArray("\xEF\xBB\xBF[Judge]\r\nk=1\r\n") << QByteArray("\xEF\xBB\xBF[Judge]\r\nk=v\r\n");
     }
@@ -96,13 +99,10 @@ private slots:
         QFETCH(QByteArray, after);
         const QString name = m_dir.filePath(QStringLiteral("w.ini"));
         QFile::remove(name);
-        if (!before.isEmpty()) {
-            QFile file(name);
-            file.open(QIODevice::WriteOnly);
-            file.write(before);
-        }
+        if (!before.isEmpty())
+            writeBytes(name, before);
         IniFile(name).writeString(QStringLiteral("Judge"), QStringLiteral("k"), QStringLiteral("v"));
-        QCOMPARE(contents(name), after);
+        QCOMPARE(readBytes(name), after);
     }
 
     void writeSeveral_data()
@@ -122,7 +122,7 @@ private slots:
         IniFile(name).writeStrings(QStringLiteral("Judge"), {{QStringLiteral("b"), QStringLiteral("1")},
                                                              {QStringLiteral("a"), QStringLiteral("2")},
                                                              {QStringLiteral("c"), QStringLiteral("3")}});
-        QCOMPARE(contents(name), after);
+        QCOMPARE(readBytes(name), after);
     }
 
     void valueStaysOnItsLine_data()
@@ -140,7 +140,7 @@ private slots:
         const QString name = write("[Judge]\nk=1\n[Database]\nPassword=secret\n");
         IniFile ini(name);
         ini.writeString(QStringLiteral("Judge"), QStringLiteral("k"), value);
-        QCOMPARE(contents(name), "[Judge]\n" + line + "\n[Database]\nPassword=secret\n");
+        QCOMPARE(readBytes(name), "[Judge]\n" + line + "\n[Database]\nPassword=secret\n");
         QCOMPARE(ini.readString(QStringLiteral("Database"), QStringLiteral("Password"), {}), QStringLiteral("secret"));
     }
 
@@ -148,7 +148,7 @@ private slots:
     {
         const QString name = write("");
         IniFile(name).writeString(QStringLiteral("Judge"), QStringLiteral("ss_dy"), QStringLiteral("是"));
-        QCOMPARE(contents(name), "[Judge]\nss_dy=" + gbk::encode(QStringLiteral("是")) + "\n");
+        QCOMPARE(readBytes(name), "[Judge]\nss_dy=" + gbk::encode(QStringLiteral("是")) + "\n");
     }
 
     void readOnlyFileRaisesAndStaysUnchanged()
@@ -161,7 +161,26 @@ private slots:
         } catch (const EInOutError& error) {
             QCOMPARE(error.message(), QStringLiteral("Unable to write to %1").arg(name));
         }
-        QCOMPARE(contents(name), QByteArray("[Judge]\nk=1\n"));
+        QCOMPARE(readBytes(name), QByteArray("[Judge]\nk=1\n"));
+    }
+
+    // Where the folder has no write bits, a writable file is written in place: it stays the same file,
+    // and a shorter text leaves nothing of the longer one behind it.
+    void writableFileInReadOnlyFolderIsWrittenInPlace()
+    {
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QStringLiteral("x.ini"));
+        QVERIFY(writeBytes(name, "; note\n[Judge]\nk=1\n"));
+        const ino_t inode = inodeOf(name);
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+        const auto restore = qScopeGuard([&] { QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+        IniFile ini(name);
+        ini.writeString(QStringLiteral("Judge"), QStringLiteral("k"), QStringLiteral("a longer value"));
+        QCOMPARE(readBytes(name), QByteArray("; note\n[Judge]\nk=a longer value\n"));
+        ini.writeString(QStringLiteral("Judge"), QStringLiteral("k"), QStringLiteral("2"));
+        QCOMPARE(readBytes(name), QByteArray("; note\n[Judge]\nk=2\n"));
+        QCOMPARE(inodeOf(name), inode);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("x.ini")});
     }
 
     void readOnlyFolderRaises()

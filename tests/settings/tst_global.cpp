@@ -4,7 +4,12 @@
 #include "gbk.h"
 #include "ini.h"
 #include "shell.h"
+#include "testsupport.h"
 
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -51,22 +56,19 @@ class TestGlobal : public QObject
 {
     Q_OBJECT
 
+    static inline const char* const kKeys[] = {"str_zg", "str_kj", "str_skr", "str_bt", "str_qy",
+                                               "strdyf", "strdyfs1", "strdyfs2", "kjy", "jzy",
+                                               "cny", "jsry", "strdjbt", "ss_czy", "ss_dy"};
+
     QTemporaryDir m_dir;
 
     QString iniFile() const { return m_dir.filePath(QStringLiteral("quorvi.ini")); }
     void writeIni(const QByteArray& content)
     {
         QFile::remove(iniFile());
-        QFile file(iniFile());
-        file.open(QIODevice::WriteOnly);
-        file.write(content);
+        writeBytes(iniFile(), content);
     }
-    QByteArray readIni() const
-    {
-        QFile file(iniFile());
-        file.open(QIODevice::ReadOnly);
-        return file.readAll();
-    }
+    QByteArray readIni() const { return readBytes(iniFile()); }
 
 private slots:
     void init()
@@ -184,6 +186,37 @@ private slots:
         delete new TGlobal; // one run: read, then written at the end
         QVERIFY(readIni().startsWith("\xEF\xBB\xBF[Judge]\nss_czy=007\nstr_zg=\n"));
         QCOMPARE(readIni().count("[Judge]"), 1);
+    }
+
+    // Saves killed at random moments, where the folder has no write bits and the file does: after
+    // each kill the file still holds the database password and every key.
+    void killedSavesLeaveAWholeFile()
+    {
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QStringLiteral("quorvi.ini"));
+        QVERIFY(writeBytes(name, "[Judge]\nss_czy=007\n[Database]\nPassword=secret\n"));
+        constexpr auto everyone = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+        constexpr auto enter = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+        QFile::setPermissions(name, everyone | QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther);
+        QFile::setPermissions(dir.path(), everyone | enter);
+        const auto restore = qScopeGuard([&] { QFile::setPermissions(dir.path(), everyone | enter | QFile::WriteOwner); });
+
+        const QDeadlineTimer deadline(20000);
+        for (int kill = 0; kill < 150 && !deadline.hasExpired(); ++kill) {
+            QProcess saver;
+            saver.start(QStringLiteral(SAVE_LOOP), {dir.path()});
+            QVERIFY2(saver.waitForReadyRead(10000), "no first save");
+            QThread::usleep(QRandomGenerator::global()->bounded(20000));
+            QCOMPARE(saver.state(), QProcess::Running);
+            saver.kill();
+            QVERIFY(saver.waitForFinished());
+
+            QVERIFY2(QFileInfo(name).size() > 0, qPrintable(QStringLiteral("empty after %1 kills").arg(kill + 1)));
+            const IniFile ini(name);
+            QCOMPARE(ini.readString(QStringLiteral("Database"), QStringLiteral("Password"), {}), QStringLiteral("secret"));
+            for (const char* key : kKeys)
+                QVERIFY2(ini.readString(QStringLiteral("Judge"), QLatin1String(key), QStringLiteral("<none>")) != QStringLiteral("<none>"), key);
+        }
     }
 
     void newFileStartsWithTheSection()

@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include <QFile>
+
 void whenModal(std::function<void(QWidget* dialog)> action)
 {
     QTimer::singleShot(0, [action] {
@@ -20,4 +22,16 @@ QByteArray hexBytes(const QByteArray& bytes)
 QByteArray fromHex(const char* text)
 {
     return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+}
+
+bool writeBytes(const QString& name, const QByteArray& bytes)
+{
+    QFile file(name);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readBytes(const QString& name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

@@ -11,6 +11,11 @@
 // call a function that shows a dialog with exec() and answer the dialog from inside it.
 void whenModal(std::function<void(QWidget* dialog)> action);
 
+// Makes the file hold exactly the bytes; false when it cannot be written.
+bool writeBytes(const QString& name, const QByteArray& bytes);
+// The bytes of a file; empty when it cannot be read.
+QByteArray readBytes(const QString& name);
+
 // Bytes written as a hexadecimal text "0A 00 ..." for readable comparisons.
 QByteArray hexBytes(const QByteArray& bytes);
 // The bytes of a text such as "0A 00 1F 00".
