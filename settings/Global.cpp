@@ -35,6 +35,7 @@ const Setting kSettings[] = {
 TGlobal::TGlobal()
 {
     IniFileName = SettingsFileName(environment::programFolder(), environment::executableName());
+    IniFile(IniFileName).removeStaleTemporaryFiles();
     LoadSettings();
 }
 

@@ -7,7 +7,7 @@
 class TGlobal
 {
 public:
-    TGlobal();   // works out the file name and reads the settings
+    TGlobal();   // works out the file name, removes stale temporary copies of the file and reads the settings
     ~TGlobal();  // writes the settings; an error shows in the default error box
 
     TGlobal(const TGlobal&) = delete;

@@ -3,8 +3,10 @@
 #include "errors.h"
 #include "gbk.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <unistd.h>
@@ -214,4 +216,19 @@ void IniFile::writeStrings(const QString& section, const QList<KeyValue>& values
 void IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
     writeStrings(section, {{key, value}});
+}
+
+void IniFile::removeStaleTemporaryFiles() const
+{
+    const QFileInfo info(m_fileName);
+    const QDir folder = info.absoluteDir();
+    if (!hasWriteBits(folder.path()))
+        return;
+    // QSaveFile names its temporary file after the file it replaces: the whole name, a dot and six
+    // random letters.
+    const QRegularExpression temporaryName(
+        QRegularExpression::anchoredPattern(QRegularExpression::escape(info.fileName()) + QStringLiteral("\\.[A-Za-z]{6}")));
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+        if (temporaryName.match(name).hasMatch())
+            QFile::remove(folder.filePath(name));
 }

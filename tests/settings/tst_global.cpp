@@ -112,6 +112,16 @@ private slots:
         QVERIFY(!QFile::exists(iniFile())); // reading makes no file
     }
 
+    void startRemovesStaleTemporaryFiles()
+    {
+        writeIni("[Judge]\nss_czy=007\n");
+        const QString stale = iniFile() + QStringLiteral(".QxWvEr");
+        QVERIFY(writeBytes(stale, "[Database]\nPassword=secret\n"));
+        TGlobal settings;
+        QVERIFY(!QFile::exists(stale));
+        QCOMPARE(settings.ss_czy, QStringLiteral("007"));
+    }
+
     void read_data()
     {
         QTest::addColumn<QByteArray>("content");
