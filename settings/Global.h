@@ -24,7 +24,7 @@ public:
 
     QString IniFileName;
 
-    // Carried along: read, kept and written back.
+    // Carried along: read, kept and written back byte for byte.
     QString str_zg, str_kj, str_skr, str_bt, str_qy;
     QString strdyf, strdyfs1, strdyfs2;
     QString kjy;     // default 会计 of a new form

@@ -189,7 +189,8 @@ bool replaceContent(const QString& fileName, const QByteArray& content)
 
 IniFile::IniFile(QString fileName) : m_fileName(std::move(fileName)) {}
 
-QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const
+QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue,
+                            gbk::InvalidBytes invalid) const
 {
     const QList<QByteArray> lines = IniText::read(m_fileName).lines;
     const SectionRange range = findSection(lines, gbk::encode(section));
@@ -200,7 +201,7 @@ QString IniFile::readString(const QString& section, const QString& key, const QS
         return defaultValue;
     const QByteArray& line = lines[index];
     QByteArray value = line.mid(line.indexOf('=') + 1).trimmed();
-    return gbk::decode(gbk::cutToWholeCharacters(value, kMaxValueBytes));
+    return gbk::decode(gbk::cutToWholeCharacters(value, kMaxValueBytes), invalid);
 }
 
 void IniFile::writeStrings(const QString& section, const QList<KeyValue>& values)
@@ -226,8 +227,8 @@ void IniFile::removeStaleTemporaryFiles() const
         return;
     // QSaveFile names its temporary file after the file it replaces: the whole name, a dot and six
     // random letters.
-    const QRegularExpression temporaryName(
-        QRegularExpression::anchoredPattern(QRegularExpression::escape(info.fileName()) + QStringLiteral("\\.[A-Za-z]{6}")));
+    const QRegularExpression temporaryName(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(info.fileName()) + QStringLiteral("\\.[A-Za-z]{6}")));
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
         if (temporaryName.match(name).hasMatch())
             QFile::remove(folder.filePath(name));

@@ -89,7 +89,8 @@ private slots:
             << QByteArray("[Judge]\na=1\n\n[Other]\nz=0\n") << QByteArray("[Judge]\na=1\nk=v\n\n[Other]\nz=0\n");
         QTest::newRow("new section at the end") << QByteArray("[Other]\nz=0\n") << QByteArray("[Other]\nz=0\n[Judge]\nk=v\n");
         QTest::newRow("crlf kept") << QByteArray("[Judge]\r\nk=1\r\n") << QByteArray("[Judge]\r\nk=v\r\n");
-        QTest::newRow("blanks after the last line end dropped") << QByteArray("[Judge]\nk=1\n   ") << QByteArray("[Judge]\nk=v\n");
+        QTest::newRow("blanks after the last line end dropped")
+            << QByteArray("[Judge]\nk=1\n   ") << QByteArray("[Judge]\nk=v\n");
         QTest::newRow("utf-8 byte-order mark kept, its section found")
             << QByteArray("\xEF\xBB\xBF[Judge]\r\nk=1\r\n") << QByteArray("\xEF\xBB\xBF[Judge]\r\nk=v\r\n");
     }
@@ -173,7 +174,8 @@ private slots:
         QVERIFY(writeBytes(name, "; note\n[Judge]\nk=1\n"));
         const ino_t inode = inodeOf(name);
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-        const auto restore = qScopeGuard([&] { QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+        const auto restore = qScopeGuard(
+            [&] { QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
         IniFile ini(name);
         ini.writeString(QStringLiteral("Judge"), QStringLiteral("k"), QStringLiteral("a longer value"));
         QCOMPARE(readBytes(name), QByteArray("; note\n[Judge]\nk=a longer value\n"));
@@ -198,7 +200,8 @@ private slots:
         for (const QString& name : stale + others)
             QVERIFY(writeBytes(folder.filePath(name), "[Database]\nPassword=secret\n"));
         QVERIFY(folder.mkdir(QStringLiteral("quorvi.ini.Folder")));
-        QVERIFY(QFile::link(folder.filePath(QStringLiteral("other.ini.AbCdEf")), folder.filePath(QStringLiteral("quorvi.ini.LinkTo"))));
+        QVERIFY(QFile::link(folder.filePath(QStringLiteral("other.ini.AbCdEf")),
+                            folder.filePath(QStringLiteral("quorvi.ini.LinkTo"))));
         QTemporaryFile madeByQt(folder.filePath(QStringLiteral("quorvi.ini")));
         madeByQt.setAutoRemove(false);
         QVERIFY(madeByQt.open());

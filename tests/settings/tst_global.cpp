@@ -172,7 +172,8 @@ private slots:
         settings.SaveSettings();
         QCOMPARE(replacements.of(QStringLiteral("quorvi.ini")), 1);
         QVERIFY(readIni().startsWith("[Judge]\nss_czy=007\nstr_zg=\n"));
-        QVERIFY(readIni().endsWith("strdjbt=" + gbk::encode(QStringLiteral("填写单据标题")) + "\nss_dy=" + gbk::encode(QStringLiteral("是")) + "\n"));
+        QVERIFY(readIni().endsWith("strdjbt=" + gbk::encode(QStringLiteral("填写单据标题")) + "\nss_dy="
+                                   + gbk::encode(QStringLiteral("是")) + "\n"));
     }
 
     void pastedLineBreaksStayInTheirValue()
@@ -209,7 +210,8 @@ private slots:
         constexpr auto enter = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
         QFile::setPermissions(name, everyone | QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther);
         QFile::setPermissions(dir.path(), everyone | enter);
-        const auto restore = qScopeGuard([&] { QFile::setPermissions(dir.path(), everyone | enter | QFile::WriteOwner); });
+        const auto restore =
+            qScopeGuard([&] { QFile::setPermissions(dir.path(), everyone | enter | QFile::WriteOwner); });
 
         const QDeadlineTimer deadline(20000);
         for (int kill = 0; kill < 150 && !deadline.hasExpired(); ++kill) {
@@ -223,9 +225,11 @@ private slots:
 
             QVERIFY2(QFileInfo(name).size() > 0, qPrintable(QStringLiteral("empty after %1 kills").arg(kill + 1)));
             const IniFile ini(name);
-            QCOMPARE(ini.readString(QStringLiteral("Database"), QStringLiteral("Password"), {}), QStringLiteral("secret"));
+            QCOMPARE(ini.readString(QStringLiteral("Database"), QStringLiteral("Password"), {}),
+                     QStringLiteral("secret"));
+            const QString none = QStringLiteral("<none>");
             for (const char* key : kKeys)
-                QVERIFY2(ini.readString(QStringLiteral("Judge"), QLatin1String(key), QStringLiteral("<none>")) != QStringLiteral("<none>"), key);
+                QVERIFY2(ini.readString(QStringLiteral("Judge"), QLatin1String(key), none) != none, key);
         }
     }
 
@@ -243,6 +247,18 @@ private slots:
         TGlobal second;
         QCOMPARE(second.str_bt, QStringLiteral("标题"));
         QCOMPARE(second.strdyf, QStringLiteral("Q"));
+    }
+
+    // Keys carried along keep their bytes even where they form no GBK character.
+    void carriedKeysKeepTheirBytes()
+    {
+        const QByteArray ini = "[Judge]\nstr_zg=\xE4\xB8\xAD\nstr_kj=abc\x81\nstr_skr=\x81\x30x\nstr_bt=\xFF\n"
+                               "str_qy=\xD6\xD0\nstrdyf=\xE6\x96\x87\nstrdyfs1=Y\xFE\nstrdyfs2=N\nkjy=\njzy=\ncny=\n"
+                               "jsry=\nstrdjbt=t\nss_czy=005\nss_dy=\xCA\xC7\n";
+        writeIni(ini);
+        delete new TGlobal; // one run: read, then written at the end
+        QCOMPARE(readIni(), ini);
+        QCOMPARE(TGlobal().str_qy, QStringLiteral("中"));
     }
 
     void readOnlyFileRaisesAndKeepsValues()
