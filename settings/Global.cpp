@@ -1,6 +1,7 @@
 #include "Global.h"
 
 #include "environment.h"
+#include "gbk.h"
 #include "guard.h"
 #include "ini.h"
 
@@ -11,23 +12,29 @@ namespace {
 const QString kReadSection = QStringLiteral("judge");
 const QString kWriteSection = QStringLiteral("Judge");
 
+// Keys that are only carried along keep their bytes even where they form no GBK character; shown
+// keys read such bytes as U+FFFD.
+constexpr auto kCarried = gbk::InvalidBytes::Keep;
+constexpr auto kShown = gbk::InvalidBytes::Replace;
+
 struct Setting
 {
     const char* key;
     QString TGlobal::*field;
     const char* defaultValue;
+    gbk::InvalidBytes invalidBytes;
 };
 
 // The keys in file order, the order of every read and every write.
 const Setting kSettings[] = {
-    {"str_zg", &TGlobal::str_zg, ""},     {"str_kj", &TGlobal::str_kj, ""},
-    {"str_skr", &TGlobal::str_skr, ""},   {"str_bt", &TGlobal::str_bt, ""},
-    {"str_qy", &TGlobal::str_qy, ""},     {"strdyf", &TGlobal::strdyf, "N"},
-    {"strdyfs1", &TGlobal::strdyfs1, "Y"}, {"strdyfs2", &TGlobal::strdyfs2, "N"},
-    {"kjy", &TGlobal::kjy, ""},           {"jzy", &TGlobal::jzy, ""},
-    {"cny", &TGlobal::cny, ""},           {"jsry", &TGlobal::jsry, ""},
-    {"strdjbt", &TGlobal::strdjbt, "填写单据标题"},
-    {"ss_czy", &TGlobal::ss_czy, "005"},  {"ss_dy", &TGlobal::ss_dy, "是"},
+    {"str_zg", &TGlobal::str_zg, "", kCarried},       {"str_kj", &TGlobal::str_kj, "", kCarried},
+    {"str_skr", &TGlobal::str_skr, "", kCarried},     {"str_bt", &TGlobal::str_bt, "", kCarried},
+    {"str_qy", &TGlobal::str_qy, "", kCarried},       {"strdyf", &TGlobal::strdyf, "N", kCarried},
+    {"strdyfs1", &TGlobal::strdyfs1, "Y", kCarried},  {"strdyfs2", &TGlobal::strdyfs2, "N", kCarried},
+    {"kjy", &TGlobal::kjy, "", kShown},               {"jzy", &TGlobal::jzy, "", kShown},
+    {"cny", &TGlobal::cny, "", kShown},               {"jsry", &TGlobal::jsry, "", kShown},
+    {"strdjbt", &TGlobal::strdjbt, "填写单据标题", kShown},
+    {"ss_czy", &TGlobal::ss_czy, "005", kShown},      {"ss_dy", &TGlobal::ss_dy, "是", kShown},
 };
 
 }
@@ -35,6 +42,7 @@ const Setting kSettings[] = {
 TGlobal::TGlobal()
 {
     IniFileName = SettingsFileName(environment::programFolder(), environment::executableName());
+    IniFile(IniFileName).removeStaleTemporaryFiles();
     LoadSettings();
 }
 
@@ -55,12 +63,14 @@ void TGlobal::LoadSettings()
 {
     const IniFile ini(IniFileName);
     for (const Setting& setting : kSettings)
-        this->*setting.field = ini.readString(kReadSection, QLatin1String(setting.key), QString::fromUtf8(setting.defaultValue));
+        this->*setting.field = ini.readString(kReadSection, QLatin1String(setting.key),
+                                              QString::fromUtf8(setting.defaultValue), setting.invalidBytes);
 }
 
 void TGlobal::SaveSettings()
 {
-    IniFile ini(IniFileName);
+    QList<IniFile::KeyValue> values;
     for (const Setting& setting : kSettings)
-        ini.writeString(kWriteSection, QLatin1String(setting.key), this->*setting.field);
+        values.append({QLatin1String(setting.key), this->*setting.field});
+    IniFile(IniFileName).writeStrings(kWriteSection, values);
 }

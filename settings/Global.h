@@ -7,15 +7,15 @@
 class TGlobal
 {
 public:
-    TGlobal();   // works out the file name and reads the settings
+    TGlobal();   // works out the file name, removes stale temporary copies of the file and reads the settings
     ~TGlobal();  // writes the settings; an error shows in the default error box
 
     TGlobal(const TGlobal&) = delete;
     TGlobal& operator=(const TGlobal&) = delete;
 
     void LoadSettings();
-    // Writes all fifteen keys in order into section "Judge". Raises EInOutError
-    // "Unable to write to <file>" at the first key that cannot be written.
+    // Writes all fifteen keys in order into section "Judge", with one replacement of the file.
+    // Raises EInOutError "Unable to write to <file>" when it cannot be written; the file then stays as it was.
     void SaveSettings();
 
     // The settings file of an executable: its name without a trailing ".exe", plus ".ini",
@@ -24,7 +24,7 @@ public:
 
     QString IniFileName;
 
-    // Carried along: read, kept and written back.
+    // Carried along: read, kept and written back byte for byte.
     QString str_zg, str_kj, str_skr, str_bt, str_qy;
     QString strdyf, strdyfs1, strdyfs2;
     QString kjy;     // default 会计 of a new form

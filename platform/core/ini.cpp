@@ -4,9 +4,13 @@
 #include "gbk.h"
 #include "permissions.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
+
+#include <unistd.h>
 
 namespace {
 
@@ -79,28 +83,109 @@ qsizetype findKey(const QList<QByteArray>& lines, const SectionRange& range, con
     return -1;
 }
 
+// The value as one line of the file: a line break inside it would start new lines of their own, even
+// new sections, so each CR and LF becomes a blank.
+QByteArray oneLine(QByteArray value)
+{
+    return value.replace('\r', ' ').replace('\n', ' ');
+}
+
+// The text of an INI file: its lines without their ends, the line end it uses, and the UTF-8
+// byte-order mark it starts with, if any, which an editor may have put there and which is no part of
+// the first line.
+struct IniText
+{
+    QList<QByteArray> lines;
+    QByteArray lineEnd = "\n";
+    QByteArray byteOrderMark;
+
+    static IniText read(const QString& fileName)
+    {
+        static const QByteArray utf8ByteOrderMark = "\xEF\xBB\xBF";
+        IniText text;
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly))
+            return text;
+        QByteArray content = file.readAll();
+        if (content.startsWith(utf8ByteOrderMark)) {
+            text.byteOrderMark = utf8ByteOrderMark;
+            content.remove(0, utf8ByteOrderMark.size());
+        }
+        if (content.contains("\r\n"))
+            text.lineEnd = "\r\n";
+        content.replace("\r\n", "\n");
+        text.lines = content.split('\n');
+        // Blanks after the last line end are no line: a write cut short in place leaves them.
+        if (!text.lines.isEmpty() && text.lines.last().trimmed().isEmpty())
+            text.lines.removeLast();
+        return text;
+    }
+
+    QByteArray content() const
+    {
+        QByteArray bytes = byteOrderMark;
+        for (const QByteArray& line : lines)
+            bytes += line + lineEnd;
+        return bytes;
+    }
+
+    // Puts "key=value" on the key's line of the section; a new key goes after the section's last line
+    // that is not blank, a new section at the end.
+    void set(const QByteArray& section, const QByteArray& key, const QByteArray& value)
+    {
+        const QByteArray line = key + '=' + value;
+        const SectionRange range = findSection(lines, section);
+        if (range.header < 0) {
+            lines.append('[' + section + ']');
+            lines.append(line);
+        } else if (const qsizetype index = findKey(lines, range, key); index >= 0) {
+            lines[index] = line;
+        } else {
+            qsizetype at = range.end;
+            while (at > range.header + 1 && lines[at - 1].trimmed().isEmpty())
+                --at;
+            lines.insert(at, line);
+        }
+    }
+};
+
+// Writes the content over the file's old bytes without first cutting the file to nothing: old bytes
+// past the new end become blanks, and the file is cut to its new length only once the new text is on
+// the disk. A save killed at any moment leaves the old text or the new one, at worst followed by
+// blanks, never an empty file.
+bool overwriteInPlace(const QString& fileName, const QByteArray& content)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+        return false;
+    const QByteArray padded = content + QByteArray(qMax<qint64>(0, file.size() - content.size()), ' ');
+    return file.write(padded) == padded.size() && file.flush() && ::fsync(file.handle()) == 0
+        && file.resize(content.size()) && ::fsync(file.handle()) == 0;
+}
+
+// Replaces the file's content; false when the file cannot be written. The new text goes to a
+// temporary file that then takes the file's place. Where the folder refuses temporary files but the
+// file itself may be written, the file is written in place.
+bool replaceContent(const QString& fileName, const QByteArray& content)
+{
+    const QFileInfo info(fileName);
+    const bool writableFolder = hasWriteBits(info.absolutePath());
+    if (info.exists() ? !hasWriteBits(fileName) : !writableFolder)
+        return false;
+    QSaveFile file(fileName);
+    if (writableFolder && file.open(QIODevice::WriteOnly))
+        return file.write(content) == content.size() && file.commit();
+    return overwriteInPlace(fileName, content);
+}
+
 }
 
 IniFile::IniFile(QString fileName) : m_fileName(std::move(fileName)) {}
 
-QList<QByteArray> IniFile::readLines(QByteArray* lineEnd) const
+QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue,
+                            gbk::InvalidBytes invalid) const
 {
-    QFile file(m_fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray content = file.readAll();
-    if (lineEnd)
-        *lineEnd = content.contains("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
-    content.replace("\r\n", "\n");
-    QList<QByteArray> lines = content.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
-QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const
-{
-    const QList<QByteArray> lines = readLines();
+    const QList<QByteArray> lines = IniText::read(m_fileName).lines;
     const SectionRange range = findSection(lines, gbk::encode(section));
     if (range.header < 0)
         return defaultValue;
@@ -109,40 +194,35 @@ QString IniFile::readString(const QString& section, const QString& key, const QS
         return defaultValue;
     const QByteArray& line = lines[index];
     QByteArray value = line.mid(line.indexOf('=') + 1).trimmed();
-    return gbk::decode(gbk::cutToWholeCharacters(value, kMaxValueBytes));
+    return gbk::decode(gbk::cutToWholeCharacters(value, kMaxValueBytes), invalid);
+}
+
+void IniFile::writeStrings(const QString& section, const QList<KeyValue>& values)
+{
+    IniText text = IniText::read(m_fileName);
+    const QByteArray sectionBytes = gbk::encode(section);
+    for (const KeyValue& value : values)
+        text.set(sectionBytes, gbk::encode(value.key), oneLine(gbk::encode(value.value)));
+    if (!replaceContent(m_fileName, text.content()))
+        throw EInOutError(QStringLiteral("Unable to write to %1").arg(m_fileName));
 }
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
+    writeStrings(section, {{key, value}});
+}
+
+void IniFile::removeStaleTemporaryFiles() const
+{
     const QFileInfo info(m_fileName);
-    const bool readOnly = info.exists() ? !hasWriteBits(m_fileName) : !hasWriteBits(info.absolutePath());
-    QByteArray lineEnd = "\n";
-    QList<QByteArray> lines = readLines(&lineEnd);
-
-    const QByteArray keyBytes = gbk::encode(key);
-    const QByteArray line = keyBytes + '=' + gbk::encode(value);
-    SectionRange range = findSection(lines, gbk::encode(section));
-    if (range.header < 0) {
-        lines.append('[' + gbk::encode(section) + ']');
-        lines.append(line);
-    } else if (const qsizetype index = findKey(lines, range, keyBytes); index >= 0) {
-        lines[index] = line;
-    } else {
-        // After the section's last line that is not blank.
-        qsizetype at = range.end;
-        while (at > range.header + 1 && lines[at - 1].trimmed().isEmpty())
-            --at;
-        lines.insert(at, line);
-    }
-
-    QSaveFile file(m_fileName);
-    file.setDirectWriteFallback(true);
-    bool written = !readOnly && file.open(QIODevice::WriteOnly);
-    if (written) {
-        for (const QByteArray& l : std::as_const(lines))
-            written = written && file.write(l + lineEnd) == l.size() + lineEnd.size();
-        written = written && file.commit();
-    }
-    if (!written)
-        throw EInOutError(QStringLiteral("Unable to write to %1").arg(m_fileName));
+    const QDir folder = info.absoluteDir();
+    if (!hasWriteBits(folder.path()))
+        return;
+    // QSaveFile names its temporary file after the file it replaces: the whole name, a dot and six
+    // random letters.
+    const QRegularExpression temporaryName(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(info.fileName()) + QStringLiteral("\\.[A-Za-z]{6}")));
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+        if (temporaryName.match(name).hasMatch())
+            QFile::remove(folder.filePath(name));
 }

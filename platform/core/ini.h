@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QByteArray>
+#include "gbk.h"
+
 #include <QList>
 #include <QString>
 
-// An INI (profile) file of GBK texts, read and written key by key as the Windows profile functions do:
+// An INI (profile) file of GBK texts, read and written as the Windows profile functions do:
 // section and key names compare without regard to case, a default only for a missing key, and a
 // write changes its own line in place and keeps every other line, section and comment.
 class IniFile
@@ -15,15 +16,28 @@ public:
     const QString& fileName() const { return m_fileName; }
 
     // The key's value (blanks around it removed, at most 2047 bytes), or the default when the
-    // file, the section or the key is missing. A key present with an empty value gives "".
-    QString readString(const QString& section, const QString& key, const QString& defaultValue) const;
+    // file, the section or the key is missing. A key present with an empty value gives "". Bytes that
+    // form no GBK character are replaced or kept, as invalid says.
+    QString readString(const QString& section, const QString& key, const QString& defaultValue,
+                       gbk::InvalidBytes invalid = gbk::InvalidBytes::Replace) const;
 
-    // Stores the value; makes the file and the section when they do not exist.
-    // Raises EInOutError "Unable to write to <file>" when the file cannot be written.
+    struct KeyValue
+    {
+        QString key;
+        QString value;
+    };
+
+    // Stores the values of the keys in their order with one replacement of the file; makes the file
+    // and the section when they do not exist. A line break inside a value is written as a blank.
+    // Raises EInOutError "Unable to write to <file>" when the file cannot be written, and the file
+    // stays as it was.
+    void writeStrings(const QString& section, const QList<KeyValue>& values);
     void writeString(const QString& section, const QString& key, const QString& value);
 
-private:
-    QList<QByteArray> readLines(QByteArray* lineEnd = nullptr) const;
+    // Removes what interrupted replacements of the file left beside it: temporary files named after
+    // it, full copies of it. A folder without write bits is left as it is.
+    void removeStaleTemporaryFiles() const;
 
+private:
     QString m_fileName;
 };

@@ -143,13 +143,13 @@ private slots:
         ProgramFolder folder(false, false);
         const QString database = folder.file(kDatabaseFileName);
         if (present)
-            writeBytes(database, bytes);
+            QVERIFY(writeBytes(database, bytes));
         shell::Script script;
         QVERIFY(!runProgram());
         QCOMPARE(script.texts(), QStringList({QStringLiteral("data error"), QStringLiteral("data error")}));
         QVERIFY(QFile::exists(folder.iniFile())); // settings still written on the way out
         QCOMPARE(QFile::exists(database), present);
-        QCOMPARE(fileBytes(database), bytes);
+        QCOMPARE(readBytes(database), bytes);
     }
 };
 

@@ -71,7 +71,7 @@ private slots:
         QTest::newRow("empty file") << QByteArray() << "secret";
         QTest::newRow("plain text") << QByteArray("[Judge]\r\nss_czy=005\r\n") << "secret";
         QTest::newRow("random bytes") << noise << "secret";
-        QTest::newRow("database with another key") << fileBytes(m_file) << "wrong";
+        QTest::newRow("database with another key") << readBytes(m_file) << "wrong";
     }
     void openingRefusesAFileThatIsNoDatabase()
     {
@@ -79,11 +79,11 @@ private slots:
         QFETCH(QString, key);
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("other.db"));
-        writeBytes(file, bytes);
+        QVERIFY(writeBytes(file, bytes));
         Connection connection;
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, connection.open(file, key));
         QVERIFY(!connection.connected());
-        QCOMPARE(fileBytes(file), bytes);
+        QCOMPARE(readBytes(file), bytes);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("other.db")}); // no journal beside it
     }
 

@@ -1,9 +1,13 @@
 #include "errors.h"
 #include "gbk.h"
 #include "ini.h"
+#include "testsupport.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 // INI files as the settings use them: GBK bytes, names without regard to case, writes in place.
 class TestIni : public QObject
@@ -15,17 +19,15 @@ class TestIni : public QObject
     QString write(const QByteArray& content)
     {
         const QString name = m_dir.filePath(QStringLiteral("t.ini"));
-        QFile file(name);
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        file.write(content);
+        QFile::setPermissions(name, QFile::ReadOwner | QFile::WriteOwner);
+        writeBytes(name, content);
         return name;
     }
-    static QByteArray contents(const QString& name)
+    static ino_t inodeOf(const QString& name)
     {
-        QFile file(name);
-        file.open(QIODevice::ReadOnly);
-        return file.readAll();
+        struct stat status = {};
+        stat(QFile::encodeName(name).constData(), &status);
+        return status.st_ino;
     }
 
 private slots:
@@ -45,6 +47,8 @@ private slots:
         QTest::newRow("crlf lines") << QByteArray("[Judge]\r\nss_czy=9\r\n") << "ss_czy" << "9";
         QTest::newRow("first of duplicates") << QByteArray("[Judge]\nss_czy=1\nss_czy=2\n") << "ss_czy" << "1";
         QTest::newRow("comment is no key") << QByteArray("[Judge]\n;ss_czy=1\n") << "ss_czy" << "def";
+        QTest::newRow("utf-8 byte-order mark before the section")
+            << QByteArray("\xEF\xBB\xBF[judge]\nss_czy=007\n") << "ss_czy" << "007";
         QTest::newRow("gbk value") << (QByteArray("[Judge]\nss_dy=") + gbk::encode(QStringLiteral("否")) + "\n")
                                    << "ss_dy" << QStringLiteral("否");
     }
@@ -85,6 +89,10 @@ private slots:
             << QByteArray("[Judge]\na=1\n\n[Other]\nz=0\n") << QByteArray("[Judge]\na=1\nk=v\n\n[Other]\nz=0\n");
         QTest::newRow("new section at the end") << QByteArray("[Other]\nz=0\n") << QByteArray("[Other]\nz=0\n[Judge]\nk=v\n");
         QTest::newRow("crlf kept") << QByteArray("[Judge]\r\nk=1\r\n") << QByteArray("[Judge]\r\nk=v\r\n");
+        QTest::newRow("blanks after the last line end dropped")
+            << QByteArray("[Judge]\nk=1\n   ") << QByteArray("[Judge]\nk=v\n");
+        QTest::newRow("utf-8 byte-order mark kept, its section found")
+            << QByteArray("\xEF\xBB\xBF[Judge]\r\nk=1\r\n") << QByteArray("\xEF\xBB\xBF[Judge]\r\nk=v\r\n");
     }
     void write()
     {
@@ -92,20 +100,56 @@ private slots:
         QFETCH(QByteArray, after);
         const QString name = m_dir.filePath(QStringLiteral("w.ini"));
         QFile::remove(name);
-        if (!before.isEmpty()) {
-            QFile file(name);
-            file.open(QIODevice::WriteOnly);
-            file.write(before);
-        }
+        if (!before.isEmpty())
+            writeBytes(name, before);
         IniFile(name).writeString(QStringLiteral("Judge"), QStringLiteral("k"), QStringLiteral("v"));
-        QCOMPARE(contents(name), after);
+        QCOMPARE(readBytes(name), after);
+    }
+
+    void writeSeveral_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("empty file: the keys in their order") << QByteArray() << QByteArray("[Judge]\nb=1\na=2\nc=3\n");
+        QTest::newRow("known keys in place, new ones after the section's last line in order")
+            << QByteArray("[judge]\nC=old\nx=0\n\n[Other]\nb=x\n")
+            << QByteArray("[judge]\nc=3\nx=0\nb=1\na=2\n\n[Other]\nb=x\n");
+    }
+    void writeSeveral()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        const QString name = write(before);
+        IniFile(name).writeStrings(QStringLiteral("Judge"), {{QStringLiteral("b"), QStringLiteral("1")},
+                                                             {QStringLiteral("a"), QStringLiteral("2")},
+                                                             {QStringLiteral("c"), QStringLiteral("3")}});
+        QCOMPARE(readBytes(name), after);
+    }
+
+    void valueStaysOnItsLine_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("line feed") << "Tom\n[Database]\nPassword=x" << QByteArray("k=Tom [Database] Password=x");
+        QTest::newRow("carriage return and line feed") << "a\r\nb" << QByteArray("k=a  b");
+        QTest::newRow("carriage return alone") << "a\rb\r" << QByteArray("k=a b ");
+    }
+    void valueStaysOnItsLine()
+    {
+        QFETCH(QString, value);
+        QFETCH(QByteArray, line);
+        const QString name = write("[Judge]\nk=1\n[Database]\nPassword=secret\n");
+        IniFile ini(name);
+        ini.writeString(QStringLiteral("Judge"), QStringLiteral("k"), value);
+        QCOMPARE(readBytes(name), "[Judge]\n" + line + "\n[Database]\nPassword=secret\n");
+        QCOMPARE(ini.readString(QStringLiteral("Database"), QStringLiteral("Password"), {}), QStringLiteral("secret"));
     }
 
     void writesGbk()
     {
         const QString name = write("");
         IniFile(name).writeString(QStringLiteral("Judge"), QStringLiteral("ss_dy"), QStringLiteral("是"));
-        QCOMPARE(contents(name), "[Judge]\nss_dy=" + gbk::encode(QStringLiteral("是")) + "\n");
+        QCOMPARE(readBytes(name), "[Judge]\nss_dy=" + gbk::encode(QStringLiteral("是")) + "\n");
     }
 
     void readOnlyFileRaisesAndStaysUnchanged()
@@ -118,7 +162,64 @@ private slots:
         } catch (const EInOutError& error) {
             QCOMPARE(error.message(), QStringLiteral("Unable to write to %1").arg(name));
         }
-        QCOMPARE(contents(name), QByteArray("[Judge]\nk=1\n"));
+        QCOMPARE(readBytes(name), QByteArray("[Judge]\nk=1\n"));
+    }
+
+    // Where the folder has no write bits, a writable file is written in place: it stays the same file,
+    // and a shorter text leaves nothing of the longer one behind it.
+    void writableFileInReadOnlyFolderIsWrittenInPlace()
+    {
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QStringLiteral("x.ini"));
+        QVERIFY(writeBytes(name, "; note\n[Judge]\nk=1\n"));
+        const ino_t inode = inodeOf(name);
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+        const auto restore = qScopeGuard(
+            [&] { QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+        IniFile ini(name);
+        ini.writeString(QStringLiteral("Judge"), QStringLiteral("k"), QStringLiteral("a longer value"));
+        QCOMPARE(readBytes(name), QByteArray("; note\n[Judge]\nk=a longer value\n"));
+        ini.writeString(QStringLiteral("Judge"), QStringLiteral("k"), QStringLiteral("2"));
+        QCOMPARE(readBytes(name), QByteArray("; note\n[Judge]\nk=2\n"));
+        QCOMPARE(inodeOf(name), inode);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("x.ini")});
+    }
+
+    // Only the temporary files of an interrupted replacement go: the settings file's own name, a dot and
+    // six letters, as Qt names them; nothing else, and nothing in a folder without write bits.
+    void staleTemporaryFilesAreRemoved()
+    {
+        QTemporaryDir dir;
+        const QDir folder(dir.path());
+        const QStringList stale = {QStringLiteral("quorvi.ini.AbCdEf"), QStringLiteral("quorvi.ini.zzzzzz")};
+        const QStringList others = {QStringLiteral("quorvi.ini"),         QStringLiteral("quorvi.ini.AbCdE"),
+                                    QStringLiteral("quorvi.ini.AbCdEfG"), QStringLiteral("quorvi.ini.AbC1Ef"),
+                                    QStringLiteral("quorvi.ini.AbCdEf~"), QStringLiteral("Quorvi.ini.AbCdEf"),
+                                    QStringLiteral("quorvi.iniXAbCdEf"),  QStringLiteral("quorvi.ini.AbCdEf.bak"),
+                                    QStringLiteral("other.ini.AbCdEf"),   QStringLiteral("xquorvi.ini.AbCdEf")};
+        for (const QString& name : stale + others)
+            QVERIFY(writeBytes(folder.filePath(name), "[Database]\nPassword=secret\n"));
+        QVERIFY(folder.mkdir(QStringLiteral("quorvi.ini.Folder")));
+        QVERIFY(QFile::link(folder.filePath(QStringLiteral("other.ini.AbCdEf")),
+                            folder.filePath(QStringLiteral("quorvi.ini.LinkTo"))));
+        QTemporaryFile madeByQt(folder.filePath(QStringLiteral("quorvi.ini")));
+        madeByQt.setAutoRemove(false);
+        QVERIFY(madeByQt.open());
+        const QString leftover = QFileInfo(madeByQt.fileName()).fileName();
+        madeByQt.close();
+        const QStringList before = folder.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+
+        const IniFile ini(folder.filePath(QStringLiteral("quorvi.ini")));
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+        ini.removeStaleTemporaryFiles();
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(folder.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), before);
+
+        ini.removeStaleTemporaryFiles();
+        QStringList after = before;
+        for (const QString& name : stale + QStringList{leftover})
+            QVERIFY2(after.removeOne(name), qPrintable(name));
+        QCOMPARE(folder.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), after);
     }
 
     void readOnlyFolderRaises()

@@ -2,15 +2,63 @@
 #include "environment.h"
 #include "errors.h"
 #include "gbk.h"
+#include "ini.h"
 #include "shell.h"
+#include "testsupport.h"
 
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+namespace {
+
+// Counts the times a file of a folder is replaced by a rename, from the kernel's own record of the folder.
+class Replacements
+{
+public:
+    explicit Replacements(const QString& folder) : m_fd(inotify_init1(IN_NONBLOCK))
+    {
+        // Both halves of each rename, so that no two records in a row are alike: the kernel merges those.
+        inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_MOVE);
+    }
+    ~Replacements() { ::close(m_fd); }
+
+    // The renames onto the file since the last call.
+    int of(const QString& fileName)
+    {
+        int count = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t length; (length = ::read(m_fd, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if ((event->mask & IN_MOVED_TO) && event->len > 0 && QFile::decodeName(event->name) == fileName)
+                    ++count;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return count;
+    }
+
+private:
+    int m_fd;
+};
+
+}
 
 // The settings file: its name, the fifteen keys with their defaults, and writes that keep the rest.
 class TestGlobal : public QObject
 {
     Q_OBJECT
+
+    static inline const char* const kKeys[] = {"str_zg", "str_kj", "str_skr", "str_bt", "str_qy",
+                                               "strdyf", "strdyfs1", "strdyfs2", "kjy", "jzy",
+                                               "cny", "jsry", "strdjbt", "ss_czy", "ss_dy"};
 
     QTemporaryDir m_dir;
 
@@ -18,16 +66,9 @@ class TestGlobal : public QObject
     void writeIni(const QByteArray& content)
     {
         QFile::remove(iniFile());
-        QFile file(iniFile());
-        file.open(QIODevice::WriteOnly);
-        file.write(content);
+        writeBytes(iniFile(), content);
     }
-    QByteArray readIni() const
-    {
-        QFile file(iniFile());
-        file.open(QIODevice::ReadOnly);
-        return file.readAll();
-    }
+    QByteArray readIni() const { return readBytes(iniFile()); }
 
 private slots:
     void init()
@@ -71,6 +112,16 @@ private slots:
         QVERIFY(!QFile::exists(iniFile())); // reading makes no file
     }
 
+    void startRemovesStaleTemporaryFiles()
+    {
+        writeIni("[Judge]\nss_czy=007\n");
+        const QString stale = iniFile() + QStringLiteral(".QxWvEr");
+        QVERIFY(writeBytes(stale, "[Database]\nPassword=secret\n"));
+        TGlobal settings;
+        QVERIFY(!QFile::exists(stale));
+        QCOMPARE(settings.ss_czy, QStringLiteral("007"));
+    }
+
     void read_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -81,6 +132,7 @@ private slots:
         QTest::newRow("gbk value, crlf") << QByteArray("[Judge]\r\nss_dy=") + gbk::encode(QStringLiteral("否")) + "\r\n"
                                          << "005" << "否";
         QTest::newRow("no section") << QByteArray("ss_czy=9\n") << "005" << "是";
+        QTest::newRow("utf-8 byte-order mark") << QByteArray("\xEF\xBB\xBF[Judge]\nss_czy=007\n") << "007" << "是";
     }
     void read()
     {
@@ -112,6 +164,75 @@ private slots:
         QCOMPARE(ini.count("[Judge]") + ini.count("[judge]"), 1);
     }
 
+    void saveReplacesTheFileOnce()
+    {
+        writeIni("[Judge]\nss_czy=007\n");
+        TGlobal settings;
+        Replacements replacements(m_dir.path());
+        settings.SaveSettings();
+        QCOMPARE(replacements.of(QStringLiteral("quorvi.ini")), 1);
+        QVERIFY(readIni().startsWith("[Judge]\nss_czy=007\nstr_zg=\n"));
+        QVERIFY(readIni().endsWith("strdjbt=" + gbk::encode(QStringLiteral("填写单据标题")) + "\nss_dy="
+                                   + gbk::encode(QStringLiteral("是")) + "\n"));
+    }
+
+    void pastedLineBreaksStayInTheirValue()
+    {
+        writeIni("[Judge]\nss_czy=005\n[Database]\nPassword=secret\n");
+        const QString pasted = QStringLiteral("Tom\n[Database]\r\nPassword=x");
+        for (int run = 0; run < 2; ++run) {
+            TGlobal settings;
+            settings.jsry = pasted;
+            settings.SaveSettings();
+        }
+        QCOMPARE(IniFile(iniFile()).readString(QStringLiteral("Database"), QStringLiteral("Password"), {}),
+                 QStringLiteral("secret"));
+        QCOMPARE(readIni().count("\n[Database]\n"), 1);
+        QCOMPARE(TGlobal().jsry, QStringLiteral("Tom [Database]  Password=x"));
+    }
+
+    void byteOrderMarkStaysAndHidesNoSection()
+    {
+        writeIni("\xEF\xBB\xBF[Judge]\nss_czy=007\n");
+        delete new TGlobal; // one run: read, then written at the end
+        QVERIFY(readIni().startsWith("\xEF\xBB\xBF[Judge]\nss_czy=007\nstr_zg=\n"));
+        QCOMPARE(readIni().count("[Judge]"), 1);
+    }
+
+    // Saves killed at random moments, where the folder has no write bits and the file does: after
+    // each kill the file still holds the database password and every key.
+    void killedSavesLeaveAWholeFile()
+    {
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QStringLiteral("quorvi.ini"));
+        QVERIFY(writeBytes(name, "[Judge]\nss_czy=007\n[Database]\nPassword=secret\n"));
+        constexpr auto everyone = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+        constexpr auto enter = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+        QFile::setPermissions(name, everyone | QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther);
+        QFile::setPermissions(dir.path(), everyone | enter);
+        const auto restore =
+            qScopeGuard([&] { QFile::setPermissions(dir.path(), everyone | enter | QFile::WriteOwner); });
+
+        const QDeadlineTimer deadline(20000);
+        for (int kill = 0; kill < 150 && !deadline.hasExpired(); ++kill) {
+            QProcess saver;
+            saver.start(QStringLiteral(SAVE_LOOP), {dir.path()});
+            QVERIFY2(saver.waitForReadyRead(10000), "no first save");
+            QThread::usleep(QRandomGenerator::global()->bounded(20000));
+            QCOMPARE(saver.state(), QProcess::Running);
+            saver.kill();
+            QVERIFY(saver.waitForFinished());
+
+            QVERIFY2(QFileInfo(name).size() > 0, qPrintable(QStringLiteral("empty after %1 kills").arg(kill + 1)));
+            const IniFile ini(name);
+            QCOMPARE(ini.readString(QStringLiteral("Database"), QStringLiteral("Password"), {}),
+                     QStringLiteral("secret"));
+            const QString none = QStringLiteral("<none>");
+            for (const char* key : kKeys)
+                QVERIFY2(ini.readString(QStringLiteral("Judge"), QLatin1String(key), none) != none, key);
+        }
+    }
+
     void newFileStartsWithTheSection()
     {
         TGlobal().SaveSettings();
@@ -126,6 +247,18 @@ private slots:
         TGlobal second;
         QCOMPARE(second.str_bt, QStringLiteral("标题"));
         QCOMPARE(second.strdyf, QStringLiteral("Q"));
+    }
+
+    // Keys carried along keep their bytes even where they form no GBK character.
+    void carriedKeysKeepTheirBytes()
+    {
+        const QByteArray ini = "[Judge]\nstr_zg=\xE4\xB8\xAD\nstr_kj=abc\x81\nstr_skr=\x81\x30x\nstr_bt=\xFF\n"
+                               "str_qy=\xD6\xD0\nstrdyf=\xE6\x96\x87\nstrdyfs1=Y\xFE\nstrdyfs2=N\nkjy=\njzy=\ncny=\n"
+                               "jsry=\nstrdjbt=t\nss_czy=005\nss_dy=\xCA\xC7\n";
+        writeIni(ini);
+        delete new TGlobal; // one run: read, then written at the end
+        QCOMPARE(readIni(), ini);
+        QCOMPARE(TGlobal().str_qy, QStringLiteral("中"));
     }
 
     void readOnlyFileRaisesAndKeepsValues()

@@ -25,12 +25,13 @@ private:
     bool m_hadZone;
 };
 
+// Makes the file hold exactly the bytes; false when it cannot be written.
+bool writeBytes(const QString& name, const QByteArray& bytes);
+// The bytes of a file; empty when it cannot be read.
+QByteArray readBytes(const QString& name);
+
 // Bytes written as a hexadecimal text "0A 00 ..." for readable comparisons.
 QByteArray hexBytes(const QByteArray& bytes);
 // The bytes of a text such as "0A 00 1F 00".
 QByteArray fromHex(const char* text);
 
-// The bytes of a file; none when it cannot be read.
-QByteArray fileBytes(const QString& fileName);
-// Makes a file that holds exactly these bytes, replacing one that exists.
-void writeBytes(const QString& fileName, const QByteArray& bytes);
