@@ -43,19 +43,6 @@ quint16 recordId(const QByteArray& record)
     return qFromLittleEndian<quint16>(record.constData());
 }
 
-QByteArray contents(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& fileName, const QByteArray& bytes)
-{
-    QFile file(fileName);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 // Runs a reader to its end. A reader that is missing, fails or does not finish in two minutes
 // fails the test, naming the Debian package that brings it.
 void runReader(QProcess& reader, const QString& program, const QStringList& arguments, const char* package)
@@ -135,7 +122,7 @@ class TestXls : public QObject
         XlsHandle handle = XlsBegin(path(name));
         writer(handle);
         XlsEnd(handle);
-        return contents(path(name));
+        return readBytes(path(name));
     }
     // A small list as the list export writes it: Chinese titles, Chinese texts, integers and
     // numbers, the last row in the caller's format 0.000.
@@ -162,7 +149,8 @@ class TestXls : public QObject
     {
         QDir(m_dir.path()).mkdir(folder);
         const QString fileName = path(folder + QStringLiteral("/list.xls"));
-        writeFile(fileName, bytes);
+        if (!writeBytes(fileName, bytes))
+            qFatal("cannot write %s", qPrintable(fileName));
         QFile::setPermissions(fileName, permissions);
         return fileName;
     }
@@ -275,7 +263,7 @@ private slots:
         XlsEnd(second);
         XlsWriteInteger(first, 0, 2, 1); // XlsEnd of the other file leaves the bytes as they are
         XlsEnd(first);
-        const QByteArray file = contents(path(QStringLiteral("first.xls")));
+        const QByteArray file = readBytes(path(QStringLiteral("first.xls")));
         QCOMPARE(hexBytes(file.mid(kPrologueBytes, 3 * 13)),
                  QByteArray("02 00 09 00 00 00 00 00 00 00 00 01 00 "
                             "02 00 09 00 00 00 01 00 00 00 00 01 00 "
@@ -323,7 +311,7 @@ private slots:
         QTest::addColumn<QString>("reason");
         QDir(m_dir.path()).mkdir(QStringLiteral("readonly"));
         QFile::setPermissions(path(QStringLiteral("readonly")), QFile::ReadOwner | QFile::ExeOwner);
-        writeFile(path(QStringLiteral("plain")), "x");
+        QVERIFY(writeBytes(path(QStringLiteral("plain")), "x"));
         QDir(m_dir.path()).mkdir(QStringLiteral("folder.xls"));
         QTest::newRow("missing folder") << path(QStringLiteral("missing/list.xls")) << "No such file or directory";
         QTest::newRow("file in place of the folder") << path(QStringLiteral("plain/list.xls")) << "Not a directory";
@@ -348,12 +336,12 @@ private slots:
     void existingFileIsReplacedOnlyAtEnd()
     {
         const QString fileName = path(QStringLiteral("replaced.xls"));
-        writeFile(fileName, "old contents");
+        QVERIFY(writeBytes(fileName, "old contents"));
         XlsHandle handle = XlsBegin(fileName);
         XlsWriteInteger(handle, 0, 0, 1);
-        QCOMPARE(contents(fileName), QByteArray("old contents"));
+        QCOMPARE(readBytes(fileName), QByteArray("old contents"));
         XlsEnd(handle);
-        QCOMPARE(contents(fileName).size(), kPrologueBytes + 13 + kEof.size());
+        QCOMPARE(readBytes(fileName).size(), kPrologueBytes + 13 + kEof.size());
     }
 
     void readOnlyFileInRefusingFolderStays()
@@ -367,7 +355,7 @@ private slots:
             message = error.message();
         }
         QCOMPARE(message, QStringLiteral("Cannot create file \"%1\". Permission denied").arg(fileName));
-        QCOMPARE(contents(fileName), QByteArray("old contents"));
+        QCOMPARE(readBytes(fileName), QByteArray("old contents"));
     }
 
     // There is no room for a temporary file beside it, so the file itself takes the new contents.
@@ -382,7 +370,7 @@ private slots:
         XlsHandle handle = XlsBegin(fileName);
         cell(handle);
         XlsEnd(handle);
-        QCOMPARE(hexBytes(contents(fileName)), hexBytes(sheet));
+        QCOMPARE(hexBytes(readBytes(fileName)), hexBytes(sheet));
         QCOMPARE(inodeOf(fileName), inode);
         QCOMPARE(QDir(path(QStringLiteral("in-place"))).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("list.xls")});
@@ -420,7 +408,7 @@ private slots:
         QCOMPARE(message, QStringLiteral("Cannot write file \"%1\". File too large").arg(fileName));
         QCOMPARE(QDir(path(folder)).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("list.xls")});
         if (!folderRefusesNewFiles)
-            QCOMPARE(contents(fileName), old);
+            QCOMPARE(readBytes(fileName), old);
     }
 
     // Debian's python3-xlrd, told no encoding, reads the texts, numbers and formats.
@@ -476,7 +464,7 @@ print(json.dumps({"cells": cells, "format": book.format_map[xf.format_key].forma
         if (QTest::currentTestFailed())
             return;
 
-        QCOMPARE(QString::fromUtf8(contents(csvFolder + QStringLiteral("/readers.csv"))),
+        QCOMPARE(QString::fromUtf8(readBytes(csvFolder + QStringLiteral("/readers.csv"))),
                  QStringLiteral("交款单位,自动编号,合计金额\n"
                                 "长沙市财政局,65535,12.5\n"
                                 "西藏自治区畜牧兽医局（黄埔）,7,-0.125\n"));
