@@ -1,0 +1,43 @@
+#pragma once
+
+#include "ReportTemplate.h"
+
+#include <QHash>
+#include <QList>
+
+class QPainter;
+class Query;
+
+// One row of the report's data: the text of each column, by column name.
+using ReportRow = QHash<QString, QString>;
+
+// The rows of a query as the report reads them, from the first to the last, each column's text as
+// its field gives it. A closed query is opened first.
+QList<ReportRow> reportRows(Query& data);
+
+// One prepared page: the template's items with their fields filled in, ready to draw. Pages are
+// values; nothing changes them once prepared.
+struct ReportPage
+{
+    QSize size; // 0.1 mm
+    QList<TemplateItem> items;
+};
+
+// One page per row, in the rows' order: each text item's "[column]" fields replaced by the row's
+// text of that column. A name in brackets that is no column of the row stays as it is written.
+QList<ReportPage> prepareReport(const ReportTemplate& report, const QList<ReportRow>& rows);
+
+// The page as it shows, with every item, or as it prints: without the items that do not print.
+enum class PaintTarget { Screen, Paper };
+
+// Draws the page into the viewport, a rectangle of the painter's device in its own pixels: the
+// page's 0.1 mm become the viewport, so the same items land on the same millimetres on screen,
+// paper and image. Fonts are sized in the page's units and not hinted, so text keeps its width on
+// every device. The designer, the preview, the printer and the page images all draw through here.
+void paintPage(QPainter& painter, const ReportPage& page, const QRect& viewport, PaintTarget target);
+
+// Draws one item in the painter's current coordinates, which must be the page's 0.1 mm.
+void paintItem(QPainter& painter, const TemplateItem& item);
+
+// The font of a text item in the page's units (0.1 mm).
+QFont itemFont(const TemplateItem& item);

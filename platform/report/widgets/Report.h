@@ -1,0 +1,48 @@
+#pragma once
+
+#include "ReportPages.h"
+
+#include <QString>
+
+class Query;
+class QWidget;
+
+// The report component of a window: the template loaded from its file, the data set it reads its
+// rows from (the print buffer), and the pages prepared from the two. Preview, printing and the
+// designer work on it.
+class Report
+{
+public:
+    explicit Report(Query& data);
+
+    // Loads the template file; a name without an extension gets ".rmf". A missing file returns
+    // false and leaves the template held before (none at first). A file that is no valid template
+    // raises ETemplateError and also leaves the template held before.
+    bool LoadFromFile(const QString& fileName);
+    bool hasTemplate() const { return m_loaded; }
+    const ReportTemplate& reportTemplate() const { return m_template; }
+    // The file the template was last loaded from, where the designer saves it.
+    const QString& fileName() const { return m_fileName; }
+
+    // Prepares one page per row of the data set, opening it when it is closed. Without a template
+    // there are no pages.
+    void PrepareReport();
+    const QList<ReportPage>& pages() const { return m_pages; }
+
+    // The modal preview window; it prepares the pages itself once it has opened.
+    void ShowReport(QWidget* owner);
+    // The print dialog; after OK the pages are prepared again and printed. Cancel prints nothing.
+    void PrintWithDialog(QWidget* owner);
+    // The modal designer on the loaded template; it saves to the template's file.
+    void DesignReport(QWidget* owner);
+
+    // A template that the designer saved becomes the one held.
+    void setTemplate(const ReportTemplate& report) { m_template = report; }
+
+private:
+    Query& m_data;
+    ReportTemplate m_template;
+    QString m_fileName;
+    bool m_loaded = false;
+    QList<ReportPage> m_pages;
+};
