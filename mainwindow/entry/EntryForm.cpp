@@ -135,13 +135,27 @@ void EntryForm::comjeClick()
 void EntryForm::BitBtn5Click()
 {
     try {
-        for (TextField* amount : {&Edit3, &Edit4, &Edit5, &Edit6, &Edit42})
-            fillIfEmpty(*amount);
+        FillEmptyAmounts();
         const long double sum = valueOf(Edit3) + valueOf(Edit4) + valueOf(Edit5) + valueOf(Edit6) + valueOf(Edit42);
         Edit8.setText(rtl::FloatToStr(sum));
         Edit8.setText(rtl::FormatFixed(RoundToDecimals(2, double(valueOf(Edit8))), 2));
     } catch (const Exception&) {
     }
+}
+
+void EntryForm::FillEmptyAmounts()
+{
+    for (TextField* amount : {&Edit3, &Edit4, &Edit5, &Edit6, &Edit42})
+        fillIfEmpty(*amount);
+}
+
+void EntryForm::StoreNames() const
+{
+    GlobalSettings->kjy = Edit9.text();
+    GlobalSettings->jzy = Edit10.text();
+    GlobalSettings->cny = Edit11.text();
+    GlobalSettings->jsry = Edit12.text();
+    GlobalSettings->SaveSettings();
 }
 
 void EntryForm::amountChanged(const TextField& amount)

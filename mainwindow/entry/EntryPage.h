@@ -28,6 +28,10 @@ public:
     void StartUp();
     // 新增: a new document.
     void BitBtn1Click();
+    // "print": the print buffer holds the form on the page alone.
+    void BitBtn10Click();
+    // "print2": the form on the page is added to the print buffer.
+    void print2Click();
     // Copies the current row of the document list into the page.
     void LoadDocumentToEntry();
 
@@ -71,6 +75,8 @@ public:
     QCheckBox* ccbb1;      // 点保存直接打印
     QPushButton* BitBtn5;  // sum of the amounts (hidden)
     QPushButton* comje;    // line computation (hidden)
+    QPushButton* BitBtn10; // "print": the print buffer holds the form alone (hidden)
+    QPushButton* print2;   // "print2": the form is added to the print buffer (hidden)
 
 private:
     void buildControls();

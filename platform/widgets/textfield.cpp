@@ -1,6 +1,7 @@
 #include "textfield.h"
 
 #include "guard.h"
+#include "widgetevents.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -91,4 +92,10 @@ QWidget* TextField::widget() const
     if (m_edit)
         return m_edit;
     return m_combo;
+}
+
+void TextField::setFocus() const
+{
+    if (QWidget* bound = widget())
+        focusOn(bound);
 }

@@ -37,6 +37,8 @@ public:
     void bind(QLineEdit* edit);
     void bind(QComboBox* combo);
     QWidget* widget() const;
+    // Moves the focus to the widget as the program's own code does; a field without one has none.
+    void setFocus() const;
 
 private:
     void change(const QString& text, bool mirror);
