@@ -28,10 +28,15 @@ public:
     void StartUp();
     // 新增: a new document.
     void BitBtn1Click();
+    // 保存: stores the form, replacing a stored one of the same number, prints it when 点保存直接打印
+    // is ticked, then starts a new document.
+    void BitBtn3Click();
     // "print": the print buffer holds the form on the page alone.
     void BitBtn10Click();
     // "print2": the form on the page is added to the print buffer.
     void print2Click();
+    // Prints the form on the page.
+    void BitBtn35Click();
     // Copies the current row of the document list into the page.
     void LoadDocumentToEntry();
 
@@ -77,6 +82,7 @@ public:
     QPushButton* comje;    // line computation (hidden)
     QPushButton* BitBtn10; // "print": the print buffer holds the form alone (hidden)
     QPushButton* print2;   // "print2": the form is added to the print buffer (hidden)
+    QPushButton* BitBtn35; // prints the form (hidden)
 
 private:
     void buildControls();

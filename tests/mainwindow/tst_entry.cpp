@@ -198,10 +198,12 @@ private slots:
 
     void enterInTheRemarkSaves()
     {
+        shell::Script script;
         QSignalSpy saved(f->page().BitBtn3, &QPushButton::clicked);
         f->widget("Edit14")->setFocus();
         QTest::keyClick(f->widget("Edit14"), Qt::Key_Return);
         QCOMPARE(saved.size(), 1);
+        QCOMPARE(script.texts(), QStringList{QStringLiteral("交款单位不能为空！")}); // the save's first check
     }
 
     void tabOrderFollowsTheForm()
