@@ -92,8 +92,10 @@ void EntryForm::FillPayerList()
     qcx.setSql(QStringLiteral("select * from wy_jkdwb order by iid "));
     qcx.open();
     ComboBox1.clear();
+    QStringList payers;
     for (qcx.first(); !qcx.eof(); qcx.next())
-        ComboBox1.addItem(qcx.fieldByName(QStringLiteral("jkdwmc")).asString());
+        payers << qcx.fieldByName(QStringLiteral("jkdwmc")).asString();
+    ComboBox1.addItems(payers);
     qcx.close();
 }
 
@@ -105,11 +107,11 @@ void EntryForm::FillUnitLists()
     const std::initializer_list<TextField*> units{&ComboBox6, &ComboBox7, &ComboBox8, &ComboBox9, &ComboBox11};
     for (TextField* unit : units)
         unit->clear();
-    for (qcx.first(); !qcx.eof(); qcx.next()) {
-        const QString unit = qcx.fieldByName(QStringLiteral("dw")).asString();
-        for (TextField* box : units)
-            box->addItem(unit);
-    }
+    QStringList names;
+    for (qcx.first(); !qcx.eof(); qcx.next())
+        names << qcx.fieldByName(QStringLiteral("dw")).asString();
+    for (TextField* box : units)
+        box->addItems(names);
     qcx.close();
 }
 
