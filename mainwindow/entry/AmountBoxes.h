@@ -13,7 +13,8 @@ struct AmountBoxes
     std::array<QString, 8> capitals; // the total only: the capital numeral beside each box
 };
 
-// A line amount leaves a zero blank; the total shows it as "￥0.00" with capitals beside.
+// A line amount leaves the boxes of a zero blank; the total shows "￥" and three zeros, and it has
+// capital boxes.
 enum class BoxedAmount { Line, Total };
 
 // The boxes of an amount text, rounded half to even to whole fen. Nothing when its integer part

@@ -35,7 +35,7 @@ public:
     void BitBtn10Click();
     // "print2": the form on the page is added to the print buffer.
     void print2Click();
-    // Prints the form on the page.
+    // Prints the form on the page: its print buffer row, which the report then prints.
     void BitBtn35Click();
     // Copies the current row of the document list into the page.
     void LoadDocumentToEntry();
