@@ -1,5 +1,7 @@
 #include "DataMod.h"
 
+#include "Schema.h"
+#include "errors.h"
 #include "ini.h"
 
 TDemoDM* DemoDM = nullptr;
@@ -19,4 +21,10 @@ void TDemoDM::OpenConnection(const QString& programFolder, const QString& passwo
 {
     democnn.close();
     democnn.open(programFolder + kDatabaseFileName, password);
+    // Database files made before the index came get it here. A file that refuses it (write-protected,
+    // locked by another program) is only slower to save in.
+    try {
+        democnn.execute(kDocumentNumberIndex);
+    } catch (const EDatabaseError&) {
+    }
 }

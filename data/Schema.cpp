@@ -80,6 +80,7 @@ QStringList schema()
     const QString key = QStringLiteral("iid INTEGER PRIMARY KEY AUTOINCREMENT, ");
     return {
         documentsTable(),
+        QString::fromLatin1(kDocumentNumberIndex),
         printBufferTable(),
         // A payer unit added by hand has no initials: pyzjh takes null.
         QStringLiteral("create table wy_jkdwb (") + key + text(QStringLiteral("jkdwmc"))

@@ -1,5 +1,11 @@
 #include "DocumentColumns.h"
 
+#include "HzSpell.h"
+#include "db.h"
+#include "rtl.h"
+
+#include <cstring>
+
 namespace {
 using K = ColumnKind;
 using F = EntryForm;
@@ -21,3 +27,30 @@ const std::array<DocumentColumn, 41> DocumentColumns{{
     {"bh5", &F::Edit38, K::Text},         {"sflb10", &F::ComboBox11, K::Text},  {"sl5", &F::Edit40, K::Float},
     {"dj5", &F::Edit41, K::Float},        {"je5", &F::Edit42, K::Float},
 }};
+
+QVariant ColumnValue(const DocumentColumn& column, const EntryForm& form)
+{
+    if (column.kind == ColumnKind::PaymentMethod)
+        return EntryForm::PaymentMethods[form.PaymentMethod];
+    const QString& text = (form.*column.field).text();
+    switch (column.kind) {
+    case ColumnKind::Integer: return rtl::StrToInt(text);
+    case ColumnKind::Float: return double(rtl::StrToFloat(text));
+    case ColumnKind::Date: return rtl::StrToDateTime(text);
+    case ColumnKind::Initials: return GetPinyinInitials(text);
+    default: return text;
+    }
+}
+
+void BindDocumentColumns(Query& query, const EntryForm& form, const char* first, const char* last)
+{
+    bool inRange = false;
+    for (const DocumentColumn& column : DocumentColumns) {
+        inRange = inRange || std::strcmp(column.name, first) == 0;
+        if (!inRange)
+            continue;
+        query.setParam(QLatin1String(column.name), ColumnValue(column, form));
+        if (std::strcmp(column.name, last) == 0)
+            return;
+    }
+}

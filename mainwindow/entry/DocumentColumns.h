@@ -2,7 +2,10 @@
 
 #include "EntryForm.h"
 
+#include <QVariant>
 #include <array>
+
+class Query;
 
 // What a column of a stored form holds and how its text converts.
 enum class ColumnKind {
@@ -26,3 +29,12 @@ struct DocumentColumn
 // the fields in this order too, so that the amounts, the total and the capitals end as the line
 // arithmetic leaves them after the last assignment.
 extern const std::array<DocumentColumn, 41> DocumentColumns;
+
+// The value that the column takes from the form: the field's text as it stands or converted by the
+// column's kind. Raises EConvertError with the framework's text for a number or date that does not
+// convert.
+QVariant ColumnValue(const DocumentColumn& column, const EntryForm& form);
+
+// Sets the query's parameters of the columns from first to last, in their order, each named as its
+// column and valued as ColumnValue gives it.
+void BindDocumentColumns(Query& query, const EntryForm& form, const char* first, const char* last);

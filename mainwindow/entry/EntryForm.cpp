@@ -92,8 +92,10 @@ void EntryForm::FillPayerList()
     qcx.setSql(QStringLiteral("select * from wy_jkdwb order by iid "));
     qcx.open();
     ComboBox1.clear();
+    QStringList payers;
     for (qcx.first(); !qcx.eof(); qcx.next())
-        ComboBox1.addItem(qcx.fieldByName(QStringLiteral("jkdwmc")).asString());
+        payers << qcx.fieldByName(QStringLiteral("jkdwmc")).asString();
+    ComboBox1.addItems(payers);
     qcx.close();
 }
 
@@ -105,11 +107,11 @@ void EntryForm::FillUnitLists()
     const std::initializer_list<TextField*> units{&ComboBox6, &ComboBox7, &ComboBox8, &ComboBox9, &ComboBox11};
     for (TextField* unit : units)
         unit->clear();
-    for (qcx.first(); !qcx.eof(); qcx.next()) {
-        const QString unit = qcx.fieldByName(QStringLiteral("dw")).asString();
-        for (TextField* box : units)
-            box->addItem(unit);
-    }
+    QStringList names;
+    for (qcx.first(); !qcx.eof(); qcx.next())
+        names << qcx.fieldByName(QStringLiteral("dw")).asString();
+    for (TextField* box : units)
+        box->addItems(names);
     qcx.close();
 }
 
@@ -135,13 +137,27 @@ void EntryForm::comjeClick()
 void EntryForm::BitBtn5Click()
 {
     try {
-        for (TextField* amount : {&Edit3, &Edit4, &Edit5, &Edit6, &Edit42})
-            fillIfEmpty(*amount);
+        FillEmptyAmounts();
         const long double sum = valueOf(Edit3) + valueOf(Edit4) + valueOf(Edit5) + valueOf(Edit6) + valueOf(Edit42);
         Edit8.setText(rtl::FloatToStr(sum));
         Edit8.setText(rtl::FormatFixed(RoundToDecimals(2, double(valueOf(Edit8))), 2));
     } catch (const Exception&) {
     }
+}
+
+void EntryForm::FillEmptyAmounts()
+{
+    for (TextField* amount : {&Edit3, &Edit4, &Edit5, &Edit6, &Edit42})
+        fillIfEmpty(*amount);
+}
+
+void EntryForm::StoreNames() const
+{
+    GlobalSettings->kjy = Edit9.text();
+    GlobalSettings->jzy = Edit10.text();
+    GlobalSettings->cny = Edit11.text();
+    GlobalSettings->jsry = Edit12.text();
+    GlobalSettings->SaveSettings();
 }
 
 void EntryForm::amountChanged(const TextField& amount)

@@ -75,6 +75,12 @@ public:
     // Leaving the total reformats it in the "0.00" form, rounded half away from zero.
     void Edit8Exit();
 
+    // Each empty amount of lines 1 to 5 becomes "0", in line order; an empty amount counts as zero.
+    void FillEmptyAmounts();
+    // The four names of the page (会计, 记帐, 出纳, 收款人) become the settings that start every new
+    // form, and the settings file is written at once.
+    void StoreNames() const;
+
 private:
     QString nextDocumentNumber() const;
     void amountChanged(const TextField& amount);

@@ -2,6 +2,8 @@
 
 #include "DataMod.h"
 #include "Pickdate.h"
+#include "PrintBufferRow.h"
+#include "SaveForm.h"
 #include "dcjkdw.h"
 #include "dcwpxx.h"
 #include "guard.h"
@@ -142,10 +144,14 @@ void EntryPage::buildControls()
     ccbb1 = named(new QCheckBox(QStringLiteral("点保存直接打印"), this), QStringLiteral("ccbb1"));
     for (QPushButton* button : {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn39})
         button->setMinimumSize(96, 30);
+    // Buttons that the page's operations click as procedures.
     BitBtn5 = named(new QPushButton(QStringLiteral("BitBtn5"), this), QStringLiteral("BitBtn5"));
     comje = named(new QPushButton(QStringLiteral("comje"), this), QStringLiteral("comje"));
-    BitBtn5->hide();
-    comje->hide();
+    BitBtn10 = named(new QPushButton(QStringLiteral("print"), this), QStringLiteral("BitBtn10"));
+    print2 = named(new QPushButton(QStringLiteral("print2"), this), QStringLiteral("print2"));
+    BitBtn35 = named(new QPushButton(QStringLiteral("BitBtn35"), this), QStringLiteral("BitBtn35"));
+    for (QPushButton* hidden : {BitBtn5, comje, BitBtn10, print2, BitBtn35})
+        hidden->hide();
 }
 
 void EntryPage::layOut()
@@ -265,6 +271,10 @@ void EntryPage::bindFields()
 void EntryPage::connectHandlers()
 {
     onClick(BitBtn1, [this] { BitBtn1Click(); });
+    onClick(BitBtn3, [this] { BitBtn3Click(); });
+    onClick(BitBtn10, [this] { BitBtn10Click(); });
+    onClick(print2, [this] { print2Click(); });
+    onClick(BitBtn35, [this] { BitBtn35Click(); });
     onClick(BitBtn5, [this] { form.BitBtn5Click(); });
     onClick(comje, [this] { form.comjeClick(); });
     for (int i = 0; i < 5; ++i)
@@ -314,6 +324,17 @@ void EntryPage::StartUp()
 }
 
 void EntryPage::BitBtn1Click() { form.BitBtn1Click(); }
+
+void EntryPage::BitBtn3Click()
+{
+    SaveForm(form, ccbb1->isChecked(), [this] { BitBtn35Click(); });
+}
+
+void EntryPage::BitBtn10Click() { WritePrintRow(form); }
+
+void EntryPage::print2Click() { AppendPrintRow(form); }
+
+void EntryPage::BitBtn35Click() { BitBtn10Click(); }
 
 void EntryPage::LoadDocumentToEntry()
 {

@@ -28,6 +28,15 @@ public:
     void StartUp();
     // 新增: a new document.
     void BitBtn1Click();
+    // 保存: stores the form, replacing a stored one of the same number, prints it when 点保存直接打印
+    // is ticked, then starts a new document.
+    void BitBtn3Click();
+    // "print": the print buffer holds the form on the page alone.
+    void BitBtn10Click();
+    // "print2": the form on the page is added to the print buffer.
+    void print2Click();
+    // Prints the form on the page: its print buffer row, which the report then prints.
+    void BitBtn35Click();
     // Copies the current row of the document list into the page.
     void LoadDocumentToEntry();
 
@@ -71,6 +80,9 @@ public:
     QCheckBox* ccbb1;      // 点保存直接打印
     QPushButton* BitBtn5;  // sum of the amounts (hidden)
     QPushButton* comje;    // line computation (hidden)
+    QPushButton* BitBtn10; // "print": the print buffer holds the form alone (hidden)
+    QPushButton* print2;   // "print2": the form is added to the print buffer (hidden)
+    QPushButton* BitBtn35; // prints the form (hidden)
 
 private:
     void buildControls();

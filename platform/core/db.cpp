@@ -7,7 +7,6 @@
 #include <sqlite3.h>
 
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <cmath>
 
 namespace {
@@ -53,6 +52,26 @@ QVariant readValue(sqlite3_stmt* statement, int column, FieldType type)
             return stored;
     }
     return text;
+}
+
+bool isWordCharacter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+}
+
+// True when a line of the statement names the parameter: ":name" not followed by more of a longer
+// name. A plain search, as a statement of a hundred parameters sets each of them.
+bool usesParameter(const QStringList& lines, const QString& name)
+{
+    const QString marker = QLatin1Char(':') + name;
+    for (const QString& line : lines) {
+        for (qsizetype at = line.indexOf(marker); at >= 0; at = line.indexOf(marker, at + 1)) {
+            const qsizetype end = at + marker.size();
+            if (end == line.size() || !isWordCharacter(line[end]))
+                return true;
+        }
+    }
+    return false;
 }
 
 // Reads the number of pages of the database. That reads its first page with the key, so a wrong
@@ -271,8 +290,7 @@ void Query::setSql(const QString& line)
 
 void Query::setParam(const QString& name, const QVariant& value)
 {
-    const QRegularExpression use(QStringLiteral(":%1\\b").arg(QRegularExpression::escape(name)));
-    if (!use.match(sqlText()).hasMatch())
+    if (!usesParameter(m_sql, name))
         throw EDatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
     if (value.typeId() == QMetaType::QDateTime)
         m_params[name] = value.toDateTime().toString(kStoredDateFormat);

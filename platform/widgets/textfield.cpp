@@ -1,6 +1,7 @@
 #include "textfield.h"
 
 #include "guard.h"
+#include "widgetevents.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -29,16 +30,10 @@ void TextField::clear()
     setText(QString());
 }
 
-void TextField::addItem(const QString& item)
+void TextField::addItems(const QStringList& items)
 {
-    m_items.append(item);
-    if (!m_combo)
-        return;
-    // Adding to a list can select the entry and change the text: the text stays as it is.
-    const QSignalBlocker blocker(m_combo);
-    m_combo->addItem(item);
-    m_combo->setCurrentIndex(-1);
-    m_combo->setEditText(m_text);
+    m_items += items;
+    showItems();
 }
 
 void TextField::typed(const QString& text)
@@ -91,4 +86,10 @@ QWidget* TextField::widget() const
     if (m_edit)
         return m_edit;
     return m_combo;
+}
+
+void TextField::setFocus() const
+{
+    if (QWidget* bound = widget())
+        focusOn(bound);
 }

@@ -31,12 +31,15 @@ public:
     const QStringList& items() const { return m_items; }
     // Empties the text and the list.
     void clear();
-    // Adds an entry to the list; the text stays as it is.
-    void addItem(const QString& item);
+    // Adds the entries to the list in their order, the widget's list updated once; the text stays
+    // as it is.
+    void addItems(const QStringList& items);
 
     void bind(QLineEdit* edit);
     void bind(QComboBox* combo);
     QWidget* widget() const;
+    // Moves the focus to the widget as the program's own code does; a field without one has none.
+    void setFocus() const;
 
 private:
     void change(const QString& text, bool mirror);

@@ -99,6 +99,58 @@ private slots:
         QCOMPARE(folder.value(maxKey).toInt(), last + 1);
     }
 
+    // The save's count and delete by number and the next number read the index on the number, not
+    // every stored form; a database file made without the index gets it when the connection opens.
+    void documentNumberStatementsUseTheIndex_data()
+    {
+        QTest::addColumn<bool>("madeWithoutIndex");
+        QTest::newRow("new database") << false;
+        QTest::newRow("database without the index") << true;
+    }
+    void documentNumberStatementsUseTheIndex()
+    {
+        QFETCH(bool, madeWithoutIndex);
+        ProgramFolder folder;
+        if (madeWithoutIndex) {
+            folder.exec(QStringLiteral("drop index wy_djb_xh"));
+            folder.connect();
+        }
+        for (const char* statement : {"select count(*) as expr1001 from wy_djb where xh= :xh ",
+                                      "delete from wy_djb where xh= :xh ", "select max(xh) as expr1001 from wy_djb "}) {
+            Query plan(DemoDM->democnn, QStringLiteral("plan"));
+            plan.addSql(QStringLiteral("explain query plan ") + QLatin1String(statement));
+            if (plan.sqlText().contains(QLatin1String(":xh")))
+                plan.setParam(QStringLiteral("xh"), 5);
+            plan.open();
+            QStringList steps;
+            for (plan.first(); !plan.eof(); plan.next())
+                steps << plan.fieldByName(QStringLiteral("detail")).asString();
+            const QString shown = steps.join(QStringLiteral("; "));
+            QVERIFY2(!shown.contains(QLatin1String("SCAN")) && shown.contains(QLatin1String("INDEX wy_djb_xh")),
+                     qPrintable(QLatin1String(statement) + QStringLiteral("-> ") + shown));
+        }
+    }
+
+    // Another program that holds the file's write lock keeps the index from being made; the
+    // connection still opens, and a later opening makes the index.
+    void aFileLockedForWritingOpensWithoutTheIndex()
+    {
+        ProgramFolder folder;
+        folder.exec(QStringLiteral("drop index wy_djb_xh"));
+        const QString indexCount = QStringLiteral("select count(*) from sqlite_master where name= 'wy_djb_xh'");
+        {
+            Connection other;
+            other.open(folder.file(kDatabaseFileName), kDefaultDatabasePassword);
+            other.execute("begin immediate");
+            DemoDM->democnn.setBusyTimeout(0);
+            folder.connect();
+            QVERIFY(DemoDM->democnn.connected());
+            QCOMPARE(folder.value(indexCount), QStringLiteral("0"));
+        }
+        folder.connect();
+        QCOMPARE(folder.value(indexCount), QStringLiteral("1"));
+    }
+
     void datesCompareInOrder()
     {
         ProgramFolder folder;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DataMod.h"
 #include "EntryPage.h"
 #include "formmain.h"
 #include "programfolder.h"
@@ -62,6 +63,56 @@ public:
 
     // The widget that has the focus in the main window.
     QWidget* focused() const { return Formmain->focusWidget(); }
+
+    // A stored form as a save leaves it: every number present, zero where nothing was entered.
+    void addDocument(int xh, const QVariantMap& columns = {})
+    {
+        QVariantMap values{{"xh", xh}, {"drq", QDateTime(QDate(2026, 3, 1), QTime(0, 0))}, {"hjje", 0.0}};
+        for (const char* stem : {"je", "sl", "dj"})
+            for (int line = 1; line <= 5; ++line)
+                values.insert(QStringLiteral("%1%2").arg(QLatin1String(stem)).arg(line), 0.0);
+        values.insert(columns);
+        QStringList names = values.keys();
+        QStringList params;
+        for (const QString& name : names)
+            params << QLatin1Char(':') + name;
+        folder.exec(QStringLiteral("insert into wy_djb(%1) values(%2)").arg(names.join(','), params.join(',')), values);
+    }
+
+    void addPayer(const QString& name, const QVariant& initials)
+    {
+        folder.exec(QStringLiteral("insert into wy_jkdwb(pyzjh,jkdwmc) values(:pyzjh,:jkdwmc)"),
+                    {{"pyzjh", initials}, {"jkdwmc", name}});
+    }
+
+    // The first row of a select, each column as the program reads it as text.
+    QHash<QString, QString> firstRow(const QString& select) const
+    {
+        Query query(DemoDM->democnn, QStringLiteral("test"));
+        query.addSql(select);
+        query.open();
+        QHash<QString, QString> row;
+        for (const QString& name : query.fieldNames())
+            row.insert(name, query.fieldByName(name).asString());
+        return row;
+    }
+
+    // The columns of a row that differ from the texts expected, one line each; empty when none does.
+    static QString differingColumns(const QHash<QString, QString>& row,
+                                    const QList<std::pair<const char*, const char*>>& expected)
+    {
+        QStringList differing;
+        for (const auto& [column, value] : expected)
+            if (row.value(QLatin1String(column)) != QString::fromUtf8(value))
+                differing << QStringLiteral("%1 is \"%2\", expected \"%3\"")
+                                 .arg(QLatin1String(column), row.value(QLatin1String(column)), QString::fromUtf8(value));
+        return differing.join(QLatin1Char('\n'));
+    }
+
+    int count(const QString& table)
+    {
+        return folder.value(QStringLiteral("select count(*) from ") + table).toInt();
+    }
 
     QString text(const QString& name) const
     {

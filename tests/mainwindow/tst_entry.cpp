@@ -55,27 +55,6 @@ class TestEntry : public QObject
         }
     }
 
-    // A stored form as a save leaves it: every number present, zero where nothing was entered.
-    void addDocument(int xh, const QVariantMap& columns = {})
-    {
-        QVariantMap values{{"xh", xh}, {"drq", QDateTime(QDate(2026, 3, 1), QTime(0, 0))}, {"hjje", 0.0}};
-        for (const char* stem : {"je", "sl", "dj"})
-            for (int line = 1; line <= 5; ++line)
-                values.insert(QStringLiteral("%1%2").arg(QLatin1String(stem)).arg(line), 0.0);
-        values.insert(columns);
-        QStringList names = values.keys();
-        QStringList params;
-        for (const QString& name : names)
-            params << QLatin1Char(':') + name;
-        f->folder.exec(QStringLiteral("insert into wy_djb(%1) values(%2)").arg(names.join(','), params.join(',')), values);
-    }
-
-    void addPayer(const QString& name, const QVariant& initials)
-    {
-        f->folder.exec(QStringLiteral("insert into wy_jkdwb(pyzjh,jkdwmc) values(:pyzjh,:jkdwmc)"),
-                       {{"pyzjh", initials}, {"jkdwmc", name}});
-    }
-
     void addItem(const QString& bh, const QString& dw, const QString& mc = QString())
     {
         f->folder.exec(QStringLiteral("insert into x_spmcb(bh,mc,dw) values(:bh,:mc,:dw)"), {{"bh", bh}, {"mc", mc}, {"dw", dw}});
@@ -141,7 +120,7 @@ private slots:
     {
         QCOMPARE(f->text("Edit13"), QStringLiteral("1")); // empty table
         for (int xh = 1; xh <= 10; ++xh)
-            addDocument(xh);
+            f->addDocument(xh);
         f->folder.exec(QStringLiteral("delete from wy_djb where xh= 10"));
         f->page().BitBtn1->click();
         QCOMPARE(f->text("Edit13"), QStringLiteral("10")); // a deleted highest number comes again
@@ -153,7 +132,7 @@ private slots:
     {
         GlobalSettings->kjy = QStringLiteral("会计甲");
         GlobalSettings->jsry = QStringLiteral("收款人乙");
-        addPayer(QStringLiteral("中国银行"), QStringLiteral("zgyh"));
+        f->addPayer(QStringLiteral("中国银行"), QStringLiteral("zgyh"));
         f->form().FillPayerList();
         run("Edit29=2;Edit33=3;Edit38=x;Edit42=9;Edit14=note;Edit2=M1;ComboBox1=someone;Edit1=2020-01-01");
         f->form().ComboBox2.setText(QStringLiteral("content"));
@@ -173,10 +152,10 @@ private slots:
 
     void loadingAStoredForm()
     {
-        addDocument(7, {{"jkdw", "长沙市财政局"}, {"sddh", "S-9"}, {"sl1", 2.0}, {"dj1", 50.0}, {"je1", 100.0}, {"hjje", 100.0},
+        f->addDocument(7, {{"jkdw", "长沙市财政局"}, {"sddh", "S-9"}, {"sl1", 2.0}, {"dj1", 50.0}, {"je1", 100.0}, {"hjje", 100.0},
                         {"jffs", "支票"}, {"bh1", "工本费"}, {"sflb6", "件"}, {"kj", "甲"}, {"jsr", "乙"}, {"kxnr1", "内容"},
                         {"bz", "备注一"}});
-        addDocument(8, {{"je1", 80.0}, {"hjje", 80.0}, {"jffs", "unknown"}});
+        f->addDocument(8, {{"je1", 80.0}, {"hjje", 80.0}, {"jffs", "unknown"}});
         openDocumentList();
         f->page().BitBtn1Click();
         f->page().LoadDocumentToEntry();
@@ -219,10 +198,12 @@ private slots:
 
     void enterInTheRemarkSaves()
     {
+        shell::Script script;
         QSignalSpy saved(f->page().BitBtn3, &QPushButton::clicked);
         f->widget("Edit14")->setFocus();
         QTest::keyClick(f->widget("Edit14"), Qt::Key_Return);
         QCOMPARE(saved.size(), 1);
+        QCOMPARE(script.texts(), QStringList{QStringLiteral("交款单位不能为空！")}); // the save's first check
     }
 
     void tabOrderFollowsTheForm()
@@ -277,10 +258,10 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(int, pickRow);
         QFETCH(QString, result);
-        addPayer(QStringLiteral("中国工商银行"), QStringLiteral("zggsyh"));
-        addPayer(QStringLiteral("中国银行"), QStringLiteral("zgyh"));
-        addPayer(QStringLiteral("长沙市财政局"), QStringLiteral("zssczj"));
-        addPayer(QStringLiteral("Acme Ltd"), QVariant());
+        f->addPayer(QStringLiteral("中国工商银行"), QStringLiteral("zggsyh"));
+        f->addPayer(QStringLiteral("中国银行"), QStringLiteral("zgyh"));
+        f->addPayer(QStringLiteral("长沙市财政局"), QStringLiteral("zssczj"));
+        f->addPayer(QStringLiteral("Acme Ltd"), QVariant());
         bool listShown = false;
         if (pickRow != -1) {
             whenModal([&](QWidget* dialog) {
@@ -307,8 +288,8 @@ private slots:
     // The wheel turns a payer or unit box only while it has the focus.
     void wheelChangesOnlyAFocusedBox()
     {
-        addPayer(QStringLiteral("甲单位"), QStringLiteral("jdw"));
-        addPayer(QStringLiteral("乙单位"), QStringLiteral("ydw"));
+        f->addPayer(QStringLiteral("甲单位"), QStringLiteral("jdw"));
+        f->addPayer(QStringLiteral("乙单位"), QStringLiteral("ydw"));
         f->form().FillPayerList();
         f->form().ComboBox1.setText(QStringLiteral("甲单位"));
         auto turn = [this] {

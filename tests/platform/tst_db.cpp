@@ -132,9 +132,22 @@ private slots:
         Query q(m_db, QStringLiteral("qcx"));
         q.addSql(QStringLiteral("select * from t where iid= :iid "));
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, q.setParam(QStringLiteral("id"), 1));
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, q.setParam(QStringLiteral("ii"), 1)); // the start of a longer name
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, q.setParam(QStringLiteral("IID"), 1));
         q.setParam(QStringLiteral("iid"), 1);
         q.open();
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, q.fieldByName(QStringLiteral("nothing")));
+
+        // Names on later lines, at a line's end, and ones that only begin a longer name.
+        Query lines(m_db, QStringLiteral("qins"));
+        lines.addSql(QStringLiteral("select count(*) from t where iid in (:xx1_2, "));
+        lines.addSql(QStringLiteral(" :xx2,:xx3)"));
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, lines.setParam(QStringLiteral("xx1"), 1));
+        lines.setParam(QStringLiteral("xx1_2"), 1);
+        lines.setParam(QStringLiteral("xx2"), 1);
+        lines.setParam(QStringLiteral("xx3"), 1);
+        lines.open();
+        QCOMPARE(lines.field(0, 0).asInteger(), 1);
     }
 
     void aggregatesAndNulls()

@@ -62,17 +62,19 @@ private slots:
         combo.setEditable(true);
         TextField field;
         field.bind(&combo);
-        field.addItem(QStringLiteral("kg"));
-        field.addItem(QStringLiteral("t"));
+        field.addItems({QStringLiteral("kg"), QStringLiteral("t")});
         QCOMPARE(field.text(), QString());
         QCOMPARE(combo.currentText(), QString());
         QCOMPARE(combo.count(), 2);
         field.setText(QStringLiteral("x"));
+        field.addItems({QStringLiteral("m")});
+        QCOMPARE(field.items(), QStringList({"kg", "t", "m"}));
+        QCOMPARE(combo.count(), 3);
+        QCOMPARE(combo.currentText(), QStringLiteral("x"));
         field.clear();
         QCOMPARE(combo.count(), 0);
         QCOMPARE(field.text(), QString());
-        field.addItem(QStringLiteral("kg"));
-        field.addItem(QStringLiteral("t"));
+        field.addItems({QStringLiteral("kg"), QStringLiteral("t")});
         combo.setCurrentIndex(1); // as a choice from the list or the mouse wheel does
         QCOMPARE(field.text(), QStringLiteral("t"));
         QTest::keyClicks(combo.lineEdit(), QStringLiteral("x"));
