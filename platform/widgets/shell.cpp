@@ -29,11 +29,15 @@ QMessageBox::Icon toQtIcon(Icon icon)
 int showBox(const QString& text, const QString& caption, Buttons buttons, Icon icon)
 {
     QMessageBox box(toQtIcon(icon), caption, text, QMessageBox::NoButton, QApplication::activeWindow());
-    if (buttons == Buttons::YesNo) {
-        box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
+    if (buttons != Buttons::Ok) {
+        QAbstractButton* yes = box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
         QAbstractButton* no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
+        if (buttons == Buttons::YesNoCancel)
+            box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole); // Escape and the close box too
         box.exec();
-        return box.clickedButton() == no ? No : Yes;
+        if (box.clickedButton() == no)
+            return No;
+        return buttons == Buttons::YesNo || box.clickedButton() == yes ? Yes : Cancel;
     }
     box.addButton(QMessageBox::Ok);
     box.exec();
@@ -47,7 +51,7 @@ int record(Box::Kind kind, const QString& caption, const QString& text, Buttons 
     g_script->m_boxes.append({kind, caption, text});
     if (!g_script->m_answers.isEmpty())
         return g_script->m_answers.takeFirst();
-    return buttons == Buttons::YesNo ? Yes : Ok;
+    return buttons == Buttons::Ok ? Ok : Yes;
 }
 
 void setApplicationTitle(const QString& title)
@@ -80,7 +84,7 @@ void showError(const QString& text)
 int messageBox(const QString& text, const QString& caption, Buttons buttons, Icon icon)
 {
     if (g_script)
-        return record(buttons == Buttons::YesNo ? Box::Question : Box::Message, caption, text, buttons);
+        return record(buttons == Buttons::Ok ? Box::Message : Box::Question, caption, text, buttons);
     return showBox(text, caption, buttons, icon);
 }
 

@@ -11,7 +11,7 @@ namespace shell {
 
 // Button identifiers as message boxes return them.
 enum Answer { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
-enum class Buttons { Ok, YesNo };
+enum class Buttons { Ok, YesNo, YesNoCancel };
 enum class Icon { None, Information, Warning, Question, Stop };
 
 void setApplicationTitle(const QString& title);

@@ -1,6 +1,7 @@
 #include "testsupport.h"
 
 #include <QFile>
+#include <csignal>
 #include <ctime>
 
 void whenModal(std::function<void(QWidget* dialog)> action)
@@ -28,6 +29,19 @@ ZoneScope::~ZoneScope()
     else
         qunsetenv("TZ");
     tzset();
+}
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes) : m_oldHandler(std::signal(SIGXFSZ, SIG_IGN))
+{
+    getrlimit(RLIMIT_FSIZE, &m_old);
+    const rlimit limit{bytes, m_old.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    setrlimit(RLIMIT_FSIZE, &m_old);
+    std::signal(SIGXFSZ, m_oldHandler);
 }
 
 QByteArray hexBytes(const QByteArray& bytes)

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <sys/resource.h>
 
 // Runs an action on the next modal window that opens (from a zero-time timer), so that a test can
 // call a function that shows a dialog with exec() and answer the dialog from inside it.
@@ -23,6 +24,21 @@ public:
 private:
     QByteArray m_previous;
     bool m_hadZone;
+};
+
+// While it lives, files of this process cannot grow beyond the given size, as on a full disk:
+// writes beyond it fail with "File too large" instead of ending the process.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int);
 };
 
 // Makes the file hold exactly the bytes; false when it cannot be written.

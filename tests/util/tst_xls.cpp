@@ -11,10 +11,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
-#include <csignal>
 #include <functional>
 #include <optional>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 using CellWriter = std::function<void(XlsHandle)>;
@@ -78,30 +76,6 @@ public:
 
 private:
     QString m_folder;
-};
-
-// While it lives, files of this process cannot grow beyond the given size, as on a full disk:
-// writes beyond it fail with "File too large" instead of ending the process.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes) : m_oldHandler(std::signal(SIGXFSZ, SIG_IGN))
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        const rlimit limit{bytes, m_old.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int);
 };
 
 }

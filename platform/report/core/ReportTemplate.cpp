@@ -256,10 +256,8 @@ ReportTemplate readTemplate(const QString& fileName)
 
 void writeTemplate(const QString& fileName, const ReportTemplate& report)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EInOutError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
-    QXmlStreamWriter xml(&file);
+    QByteArray text;
+    QXmlStreamWriter xml(&text);
     xml.setAutoFormatting(true);
     xml.writeStartDocument();
     xml.writeStartElement(kRoot);
@@ -269,6 +267,12 @@ void writeTemplate(const QString& fileName, const ReportTemplate& report)
         writeItem(xml, item);
     xml.writeEndElement();
     xml.writeEndDocument();
-    if (xml.hasError() || !file.commit())
+
+    // Unbuffered, so that a write cut short (a full disk) shows in the count that write() returns:
+    // the buffered flush inside commit() would take the short copy for whole and put it in place.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw EInOutError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+    if (file.write(text) != text.size() || !file.commit())
         throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
 }

@@ -1,0 +1,182 @@
+#include "DesignDocument.h"
+
+#include <algorithm>
+
+// A step of the undo stack; the one way to the document's raw changes.
+class DocumentCommand : public QUndoCommand
+{
+protected:
+    DocumentCommand(DesignDocument& document, const QString& what) : QUndoCommand(what), m_document(document) {}
+
+    void replace(int index, const TemplateItem& item) { m_document.replaceAt(index, item); }
+    void insert(int index, const TemplateItem& item) { m_document.insertAt(index, item); }
+    void removeAt(int index) { m_document.removeAt(index); }
+
+private:
+    DesignDocument& m_document;
+};
+
+namespace {
+
+struct IndexedItem
+{
+    int index;
+    TemplateItem item;
+};
+
+// Items that change in place: from what they were to what they become.
+class ChangeItems : public DocumentCommand
+{
+public:
+    ChangeItems(DesignDocument& document, QList<IndexedItem> before, QList<IndexedItem> after, const QString& what,
+                int mergeId)
+        : DocumentCommand(document, what), m_before(std::move(before)), m_after(std::move(after)), m_mergeId(mergeId)
+    {
+    }
+
+    void redo() override { apply(m_after); }
+    void undo() override { apply(m_before); }
+    int id() const override { return m_mergeId; }
+
+    bool mergeWith(const QUndoCommand* other) override
+    {
+        const auto* next = static_cast<const ChangeItems*>(other);
+        if (indices(next->m_before) != indices(m_before))
+            return false;
+        m_after = next->m_after;
+        setObsolete(std::equal(m_before.begin(), m_before.end(), m_after.begin(),
+                               [](const IndexedItem& a, const IndexedItem& b) { return a.item == b.item; }));
+        return true;
+    }
+
+private:
+    void apply(const QList<IndexedItem>& items)
+    {
+        for (const IndexedItem& entry : items)
+            replace(entry.index, entry.item);
+    }
+
+    static QList<int> indices(const QList<IndexedItem>& items)
+    {
+        QList<int> result;
+        for (const IndexedItem& entry : items)
+            result.append(entry.index);
+        return result;
+    }
+
+    QList<IndexedItem> m_before;
+    QList<IndexedItem> m_after;
+    int m_mergeId;
+};
+
+// Items that come into the template (or go, when removing) at their indices, in rising order.
+class AddOrRemoveItems : public DocumentCommand
+{
+public:
+    AddOrRemoveItems(DesignDocument& document, QList<IndexedItem> items, bool removing, const QString& what)
+        : DocumentCommand(document, what), m_items(std::move(items)), m_removing(removing)
+    {
+    }
+
+    void redo() override { m_removing ? take() : put(); }
+    void undo() override { m_removing ? put() : take(); }
+
+private:
+    void put()
+    {
+        for (const IndexedItem& entry : m_items)
+            insert(entry.index, entry.item);
+    }
+
+    void take()
+    {
+        for (auto entry = m_items.crbegin(); entry != m_items.crend(); ++entry)
+            removeAt(entry->index);
+    }
+
+    QList<IndexedItem> m_items;
+    bool m_removing;
+};
+
+// Merge identifiers of property edits; the other steps do not merge.
+int mergeId(ItemProperty property)
+{
+    return 1 + int(property);
+}
+
+}
+
+DesignDocument::DesignDocument(ReportTemplate report, QObject* parent) : QObject(parent), m_report(std::move(report))
+{
+}
+
+void DesignDocument::setRects(const QList<int>& indices, const QList<QRect>& rects, const QString& what)
+{
+    QList<TemplateItem> items;
+    for (qsizetype i = 0; i < indices.size(); ++i) {
+        TemplateItem moved = item(indices[i]);
+        moved.rect = rects[i];
+        items.append(moved);
+    }
+    change(indices, items, what, -1);
+}
+
+void DesignDocument::setProperty(const QList<int>& indices, ItemProperty property, const QVariant& value)
+{
+    QList<TemplateItem> items;
+    for (int index : indices)
+        items.append(withProperty(item(index), property, value));
+    change(indices, items, QStringLiteral("修改属性"), mergeId(property));
+}
+
+void DesignDocument::change(const QList<int>& indices, const QList<TemplateItem>& items, const QString& what,
+                            int mergeId)
+{
+    QList<IndexedItem> before;
+    QList<IndexedItem> after;
+    for (qsizetype i = 0; i < indices.size(); ++i) {
+        if (items[i] == item(indices[i]))
+            continue;
+        before.append({indices[i], item(indices[i])});
+        after.append({indices[i], items[i]});
+    }
+    if (!after.isEmpty())
+        m_undo.push(new ChangeItems(*this, before, after, what, mergeId));
+}
+
+int DesignDocument::add(const TemplateItem& item)
+{
+    const int index = count();
+    m_undo.push(new AddOrRemoveItems(*this, {{index, item}}, false, QStringLiteral("添加")));
+    return index;
+}
+
+void DesignDocument::remove(const QList<int>& indices)
+{
+    QList<int> sorted = indices;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    QList<IndexedItem> items;
+    for (int index : sorted)
+        items.append({index, item(index)});
+    if (!items.isEmpty())
+        m_undo.push(new AddOrRemoveItems(*this, items, true, QStringLiteral("删除")));
+}
+
+void DesignDocument::replaceAt(int index, const TemplateItem& item)
+{
+    m_report.items[index] = item;
+    emit itemChanged(index);
+}
+
+void DesignDocument::insertAt(int index, const TemplateItem& item)
+{
+    m_report.items.insert(index, item);
+    emit itemInserted(index);
+}
+
+void DesignDocument::removeAt(int index)
+{
+    m_report.items.removeAt(index);
+    emit itemRemoved(index);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ItemEdits.h"
+#include "ReportTemplate.h"
+
+#include <QObject>
+#include <QUndoStack>
+
+// The template under design. Every change goes through its undo stack, so that each move, resize,
+// property change, addition and deletion can be undone and redone; the signals tell the views
+// which item changed, came or went.
+class DesignDocument : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit DesignDocument(ReportTemplate report, QObject* parent = nullptr);
+
+    const ReportTemplate& report() const { return m_report; }
+    int count() const { return int(m_report.items.size()); }
+    const TemplateItem& item(int index) const { return m_report.items[index]; }
+
+    QUndoStack* undoStack() { return &m_undo; }
+    // Changed since it was opened or last saved.
+    bool isModified() const { return !m_undo.isClean(); }
+    void markSaved() { m_undo.setClean(); }
+
+    // Moves or resizes the items: each gets its new rectangle. Items already there are left out;
+    // with none left nothing is recorded.
+    void setRects(const QList<int>& indices, const QList<QRect>& rects, const QString& what);
+    // Sets the property on those of the items that have it. Repeated edits of one property of the
+    // same items (typing in a field, for one) make a single step.
+    void setProperty(const QList<int>& indices, ItemProperty property, const QVariant& value);
+    // Adds the item on top of all others and returns its index.
+    int add(const TemplateItem& item);
+    void remove(const QList<int>& indices);
+
+signals:
+    void itemChanged(int index);
+    void itemInserted(int index);
+    void itemRemoved(int index);
+
+private:
+    friend class DocumentCommand;
+
+    void change(const QList<int>& indices, const QList<TemplateItem>& items, const QString& what, int mergeId);
+    void replaceAt(int index, const TemplateItem& item);
+    void insertAt(int index, const TemplateItem& item);
+    void removeAt(int index);
+
+    ReportTemplate m_report;
+    QUndoStack m_undo;
+};

@@ -1,0 +1,184 @@
+#include "DesignScene.h"
+
+#include "DesignItem.h"
+#include "guard.h"
+
+#include <QGraphicsSceneMouseEvent>
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace {
+
+// Grey room around the page, in 0.1 mm.
+constexpr int kRoom = 100;
+
+QPoint arrowOffset(const QKeyEvent* event)
+{
+    const int step = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
+    switch (event->key()) {
+    case Qt::Key_Left: return {-step, 0};
+    case Qt::Key_Right: return {step, 0};
+    case Qt::Key_Up: return {0, -step};
+    case Qt::Key_Down: return {0, step};
+    default: return {};
+    }
+}
+
+}
+
+DesignScene::DesignScene(DesignDocument& document, QObject* parent) : QGraphicsScene(parent), m_document(document)
+{
+    setSceneRect(pageRect().adjusted(-kRoom, -kRoom, kRoom, kRoom));
+    for (int index = 0; index < document.count(); ++index)
+        itemInserted(index);
+    connect(&document, &DesignDocument::itemChanged, this, &DesignScene::itemChanged);
+    connect(&document, &DesignDocument::itemInserted, this, &DesignScene::itemInserted);
+    connect(&document, &DesignDocument::itemRemoved, this, &DesignScene::itemRemoved);
+}
+
+DesignScene::~DesignScene()
+{
+    // The items die with the scene: no one is to hear of the selection they take along.
+    blockSignals(true);
+}
+
+QRectF DesignScene::pageRect() const
+{
+    return QRectF(QPointF(0, 0), QSizeF(m_document.report().pageSize));
+}
+
+QList<int> DesignScene::selectedIndices() const
+{
+    QList<int> indices;
+    for (int index = 0; index < m_items.size(); ++index)
+        if (m_items[index]->isSelected())
+            indices.append(index);
+    return indices;
+}
+
+void DesignScene::selectOnly(int index)
+{
+    clearSelection();
+    m_items[index]->setSelected(true);
+}
+
+void DesignScene::showRow(const std::optional<ReportRow>& row)
+{
+    m_row = row;
+    for (int index = 0; index < m_items.size(); ++index)
+        itemChanged(index);
+}
+
+void DesignScene::setShowsFrames(bool shows)
+{
+    m_showsFrames = shows;
+    update();
+}
+
+void DesignScene::moveSelection(QPoint offset)
+{
+    const QList<int> indices = selectedIndices();
+    QList<QRect> rects;
+    for (int index : indices)
+        rects.append(m_document.item(index).rect);
+    offset = offsetWithinPage(rects, offset);
+    for (QRect& rect : rects)
+        rect.translate(offset);
+    m_document.setRects(indices, rects, QStringLiteral("移动"));
+}
+
+void DesignScene::resizeSelection(QPoint offset)
+{
+    const QList<int> indices = selectedIndices();
+    QList<QRect> rects;
+    for (int index : indices) {
+        const TemplateItem& item = m_document.item(index);
+        rects.append(resizedRect(item.rect, Qt::RightEdge | Qt::BottomEdge, offset, minimumSize(item.kind)));
+    }
+    m_document.setRects(indices, rects, QStringLiteral("调整大小"));
+}
+
+void DesignScene::deleteSelection()
+{
+    m_document.remove(selectedIndices());
+}
+
+void DesignScene::commitResize(DesignItem* item)
+{
+    m_document.setRects({int(m_items.indexOf(item))}, {item->shown().rect}, QStringLiteral("调整大小"));
+}
+
+void DesignScene::commitMoves()
+{
+    QList<int> indices;
+    QList<QRect> rects;
+    for (int index : selectedIndices()) {
+        QRect rect = m_document.item(index).rect;
+        rect.moveTopLeft(m_items[index]->pos().toPoint());
+        indices.append(index);
+        rects.append(rect);
+    }
+    m_document.setRects(indices, rects, QStringLiteral("移动"));
+}
+
+void DesignScene::drawBackground(QPainter* painter, const QRectF& rect)
+{
+    painter->fillRect(rect, QColor(160, 160, 160));
+    // A border one pixel wide just outside the page, so that the page itself stays as it prints.
+    const qreal pixel = 1 / painter->worldTransform().m11();
+    painter->fillRect(pageRect().adjusted(-pixel, -pixel, pixel, pixel), Qt::black);
+    painter->fillRect(pageRect(), Qt::white);
+}
+
+void DesignScene::keyPressEvent(QKeyEvent* event)
+{
+    const QPoint offset = arrowOffset(event);
+    const bool remove = event->key() == Qt::Key_Delete;
+    if (selectedItems().isEmpty() || (offset.isNull() && !remove)) {
+        QGraphicsScene::keyPressEvent(event);
+        return;
+    }
+    guarded([&] {
+        if (remove)
+            deleteSelection();
+        else if (event->modifiers() & Qt::ControlModifier)
+            resizeSelection(offset);
+        else
+            moveSelection(offset);
+    });
+    event->accept();
+}
+
+void DesignScene::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
+{
+    QGraphicsScene::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton)
+        guarded([this] { commitMoves(); });
+}
+
+void DesignScene::itemChanged(int index)
+{
+    m_items[index]->setItem(m_document.item(index), row());
+}
+
+void DesignScene::itemInserted(int index)
+{
+    auto* item = new DesignItem(m_document.item(index));
+    m_items.insert(index, item);
+    addItem(item);
+    itemChanged(index);
+    restack();
+}
+
+void DesignScene::itemRemoved(int index)
+{
+    DesignItem* item = m_items.takeAt(index);
+    restack();
+    delete item;
+}
+
+void DesignScene::restack()
+{
+    for (int index = 0; index < m_items.size(); ++index)
+        m_items[index]->setZValue(index);
+}

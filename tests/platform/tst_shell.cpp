@@ -1,0 +1,63 @@
+#include "shell.h"
+#include "testsupport.h"
+
+#include <QAbstractButton>
+#include <QtTest>
+
+// Questions with a Cancel button: what the real box returns for each way out, and what a script
+// answers when it has no answer queued.
+class TestShell : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void yesNoCancelBoxAnswers_data()
+    {
+        QTest::addColumn<QString>("button"); // empty: the Escape key
+        QTest::addColumn<int>("answer");
+        QTest::newRow("yes") << QStringLiteral("是(&Y)") << int(shell::Yes);
+        QTest::newRow("no") << QStringLiteral("否(&N)") << int(shell::No);
+        QTest::newRow("cancel") << QStringLiteral("取消") << int(shell::Cancel);
+        QTest::newRow("escape") << QString() << int(shell::Cancel);
+    }
+    void yesNoCancelBoxAnswers()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, answer);
+        QStringList captions;
+        whenModal([&](QWidget* box) {
+            for (QAbstractButton* each : box->findChildren<QAbstractButton*>())
+                captions << each->text();
+            if (button.isEmpty()) {
+                QTest::keyClick(box, Qt::Key_Escape);
+                return;
+            }
+            for (QAbstractButton* each : box->findChildren<QAbstractButton*>())
+                if (each->text() == button)
+                    each->click();
+        });
+        QCOMPARE(shell::messageBox(QStringLiteral("保存？"), QStringLiteral("报表设计"), shell::Buttons::YesNoCancel,
+                                   shell::Icon::Question),
+                 answer);
+        captions.sort();
+        QCOMPARE(captions, (QStringList{QStringLiteral("取消"), QStringLiteral("否(&N)"), QStringLiteral("是(&Y)")}));
+    }
+
+    void scriptRecordsTheQuestionAndAnswersYes()
+    {
+        shell::Script script;
+        QCOMPARE(shell::messageBox(QStringLiteral("保存？"), QStringLiteral("报表设计"), shell::Buttons::YesNoCancel,
+                                   shell::Icon::Question),
+                 int(shell::Yes));
+        script.answer(shell::Cancel);
+        QCOMPARE(shell::messageBox(QStringLiteral("保存？"), QStringLiteral("报表设计"), shell::Buttons::YesNoCancel,
+                                   shell::Icon::Question),
+                 int(shell::Cancel));
+        QCOMPARE(script.boxes().size(), 2);
+        QCOMPARE(script.boxes()[0].kind, shell::Box::Question);
+        QCOMPARE(script.boxes()[0].caption, QStringLiteral("报表设计"));
+    }
+};
+
+QTEST_MAIN(TestShell)
+#include "tst_shell.moc"
