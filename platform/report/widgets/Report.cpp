@@ -1,8 +1,12 @@
 #include "Report.h"
 
+#include "ReportPrinter.h"
+
 #include <QFileInfo>
 
 Report::Report(Query& data) : m_data(data) {}
+
+Report::~Report() = default;
 
 bool Report::LoadFromFile(const QString& fileName)
 {

@@ -3,9 +3,11 @@
 #include "ReportPages.h"
 
 #include <QString>
+#include <memory>
 
 class Query;
 class QWidget;
+class ReportPrinter;
 
 // The report component of a window: the template loaded from its file, the data set it reads its
 // rows from (the print buffer), and the pages prepared from the two. Preview, printing and the
@@ -14,6 +16,7 @@ class Report
 {
 public:
     explicit Report(Query& data);
+    ~Report();
 
     // Loads the template file; a name without an extension gets ".rmf". A missing file returns
     // false and leaves the template held before (none at first). A file that is no valid template
@@ -33,6 +36,8 @@ public:
     void ShowReport(QWidget* owner);
     // The print dialog; after OK the pages are prepared again and printed. Cancel prints nothing.
     void PrintWithDialog(QWidget* owner);
+    // The printer of every print from this report, made on first use; it keeps the page setup.
+    ReportPrinter& printer();
     // The modal designer on the loaded template; it saves to the template's file.
     void DesignReport(QWidget* owner);
 
@@ -45,4 +50,5 @@ private:
     QString m_fileName;
     bool m_loaded = false;
     QList<ReportPage> m_pages;
+    std::unique_ptr<ReportPrinter> m_printer;
 };

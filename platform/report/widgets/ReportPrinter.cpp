@@ -1,0 +1,153 @@
+#include "ReportPrinter.h"
+
+#include "Report.h"
+
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+
+namespace {
+
+PrintDialog& currentPrintDialog()
+{
+    static PrintDialog dialog = showPrintDialog;
+    return dialog;
+}
+
+[[noreturn]] void printerFault(const QPrinter& printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        throw Exception(QStringLiteral("Printing failed: cannot write the file \"%1\"").arg(printer.outputFileName()));
+    if (printer.printerName().isEmpty())
+        throw Exception(QStringLiteral("There is no default printer currently selected"));
+    throw Exception(QStringLiteral("Printing failed: the printer \"%1\" is not ready").arg(printer.printerName()));
+}
+
+// The numbers of the pages to print (1 for the first), in the order they go to the printer: the
+// chosen range, each copy made here unless the printer makes its copies itself, whole sets of the
+// range one after another when collated, each page's copies together when not.
+QList<int> printOrder(const QPrinter& printer, int pageCount)
+{
+    const QPageRanges ranges = printer.pageRanges();
+    const bool ranged = printer.printRange() == QPrinter::PageRange && !ranges.isEmpty();
+    QList<int> chosen;
+    for (int number = 1; number <= pageCount; ++number)
+        if (!ranged || ranges.contains(number))
+            chosen.append(number);
+
+    const int copies = printer.supportsMultipleCopies() ? 1 : qMax(1, printer.copyCount());
+    QList<int> order;
+    if (printer.collateCopies()) {
+        for (int copy = 0; copy < copies; ++copy)
+            order += chosen;
+    } else {
+        for (int number : chosen)
+            order.insert(order.size(), copies, number);
+    }
+    return order;
+}
+
+// Where a page of the size (0.1 mm) lies on the paper, in the printer's pixels: at its true size,
+// from the corner of the layout's printable area (the paper's corner when there are no margins).
+QRect pageOnPaper(const QPrinter& printer, QSize pageSize)
+{
+    const int dpi = printer.resolution();
+    constexpr double tenthsPerInch = 254.0;
+    return QRect(printer.pageLayout().paintRectPixels(dpi).topLeft(),
+                 QSize(qRound(pageSize.width() * dpi / tenthsPerInch), qRound(pageSize.height() * dpi / tenthsPerInch)));
+}
+
+}
+
+bool showPrintDialog(QPrinter& printer, QWidget* owner)
+{
+    QPrintDialog dialog(&printer, owner);
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange
+                      | QAbstractPrintDialog::PrintCollateCopies);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+PrintDialogScope::PrintDialogScope(PrintDialog dialog) : m_previous(std::exchange(currentPrintDialog(), std::move(dialog))) {}
+
+PrintDialogScope::~PrintDialogScope()
+{
+    currentPrintDialog() = std::move(m_previous);
+}
+
+QPageLayout pageLayoutFor(QSize pageSize)
+{
+    const bool lying = pageSize.width() > pageSize.height();
+    const QSizeF upright(qMin(pageSize.width(), pageSize.height()) / 10.0, qMax(pageSize.width(), pageSize.height()) / 10.0);
+    // A standard paper only where the size is exactly its size: the page is never printed on a
+    // paper a little larger or smaller.
+    QPageLayout layout(QPageSize(upright, QPageSize::Millimeter, QString(), QPageSize::ExactMatch), lying ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF());
+    layout.setMode(QPageLayout::FullPageMode);
+    return layout;
+}
+
+ReportPrinter::ReportPrinter() : m_printer(QPrinter::HighResolution)
+{
+    m_printer.setFullPage(true);
+    m_printer.setCollateCopies(false);
+}
+
+void ReportPrinter::layOut(QSize pageSize)
+{
+    if (m_chosenLayout)
+        m_printer.setPageLayout(*m_chosenLayout);
+    else if (!pageSize.isEmpty())
+        m_printer.setPageLayout(pageLayoutFor(pageSize));
+    m_printer.setFullPage(true);
+}
+
+void ReportPrinter::pageSetup(QWidget* owner, QSize pageSize)
+{
+    layOut(pageSize);
+    QPageSetupDialog dialog(&m_printer, owner);
+    if (dialog.exec() == QDialog::Accepted)
+        m_chosenLayout = m_printer.pageLayout();
+}
+
+bool ReportPrinter::choose(QWidget* owner, QSize pageSize)
+{
+    layOut(pageSize);
+    if (!currentPrintDialog()(m_printer, owner))
+        return false;
+    layOut(pageSize);
+    return true;
+}
+
+void ReportPrinter::print(const QList<ReportPage>& pages)
+{
+    const QList<int> order = printOrder(m_printer, int(pages.size()));
+    if (order.isEmpty())
+        return;
+    QPainter painter;
+    if (!painter.begin(&m_printer))
+        printerFault(m_printer);
+    for (qsizetype sheet = 0; sheet < order.size(); ++sheet) {
+        if (sheet > 0 && !m_printer.newPage())
+            printerFault(m_printer);
+        const ReportPage& page = pages[order[sheet] - 1];
+        paintPage(painter, page, pageOnPaper(m_printer, page.size), PaintTarget::Paper);
+    }
+    if (!painter.end())
+        printerFault(m_printer);
+}
+
+ReportPrinter& Report::printer()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<ReportPrinter>();
+    return *m_printer;
+}
+
+void Report::PrintWithDialog(QWidget* owner)
+{
+    const QSize pageSize = m_loaded ? m_template.pageSize : QSize();
+    if (!printer().choose(owner, pageSize))
+        return;
+    PrepareReport();
+    printer().print(m_pages);
+}

@@ -1,0 +1,196 @@
+#include "reportfixture.h"
+
+#include <QComboBox>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QProcess>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+ReportTemplate formTemplate(QSize pageSize)
+{
+    ReportTemplate form;
+    form.pageSize = pageSize;
+
+    TemplateItem frame;
+    frame.kind = TemplateItem::Kind::Rect;
+    frame.rect = QRect(100, 100, pageSize.width() - 200, pageSize.height() - 200);
+    frame.lineWidth = 5;
+
+    TemplateItem number;
+    number.rect = QRect(200, 150, 800, 120);
+    number.fontPoints = 14;
+    number.text = QStringLiteral("NO. [xh]");
+
+    TemplateItem payer;
+    payer.rect = QRect(150, 400, pageSize.width() - 300, 300);
+    payer.fontPoints = 18;
+    payer.bold = true;
+    payer.alignment = Qt::AlignCenter;
+    payer.text = QStringLiteral("[jkdw]");
+
+    TemplateItem scan;
+    scan.kind = TemplateItem::Kind::Image;
+    scan.rect = ReportFixture::kUnprintedBlock;
+    scan.image = QImage(8, 8, QImage::Format_ARGB32);
+    scan.image.fill(QColor(40, 40, 40));
+    scan.printable = false;
+
+    form.items = {frame, number, payer, scan};
+    return form;
+}
+
+}
+
+ToolRun runTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C")); // messages as the tests read them
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+        qWarning() << program << "did not finish:" << process.errorString();
+        return {};
+    }
+    return {process.exitCode(), process.readAllStandardOutput()};
+}
+
+ReportFixture::ReportFixture(const QStringList& payers, QSize pageSize)
+    : data(db, QStringLiteral("qkdst")), report(data), templateFile(path(QStringLiteral("form.rmf")))
+{
+    db.create(path(QStringLiteral("forms.db")), QStringLiteral("key"));
+    db.execute("create table forms (iid integer primary key autoincrement, xh text not null default '', "
+               "jkdw text not null default '')");
+    for (const QString& payer : payers)
+        addForm(payer);
+    data.addSql(QStringLiteral("select xh, jkdw from forms order by iid"));
+    writeTemplate(templateFile, formTemplate(pageSize));
+    report.LoadFromFile(templateFile);
+}
+
+void ReportFixture::addForm(const QString& payer)
+{
+    Query insert(db, QStringLiteral("insert"));
+    insert.addSql(QStringLiteral("insert into forms (xh, jkdw) values (:xh, :jkdw)"));
+    insert.setParam(QStringLiteral("xh"), number(++m_rows));
+    insert.setParam(QStringLiteral("jkdw"), payer);
+    insert.execSql();
+    data.close(); // the report reads the table afresh
+}
+
+PrintDialog PdfPrintDialog::dialog()
+{
+    return [this](QPrinter& printer, QWidget*) {
+        ++asked;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        if (choose)
+            choose(printer);
+        return answer;
+    };
+}
+
+void choosePaper(QWidget* pageSetupDialog, const QString& paper, const QString& orientation)
+{
+    const auto closeAtEnd = qScopeGuard([pageSetupDialog] { pageSetupDialog->close(); }); // a failed check too
+    auto* dialog = qobject_cast<QPageSetupDialog*>(pageSetupDialog);
+    QVERIFY(dialog);
+    auto* papers = dialog->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+    auto* button = dialog->findChild<QRadioButton*>(orientation);
+    QVERIFY(papers && button);
+    const int index = papers->findText(paper);
+    QVERIFY2(index >= 0, qPrintable(paper));
+    papers->setCurrentIndex(index);
+    button->click();
+    dialog->accept();
+}
+
+PdfInfo pdfInfo(const QString& file)
+{
+    const QString text = QString::fromUtf8(runTool(QStringLiteral("pdfinfo"), {file}).output);
+    PdfInfo info;
+    const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"),
+                                                             QRegularExpression::MultilineOption).match(text);
+    const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("^Page size:\\s+([\\d.]+) x ([\\d.]+) pts"),
+                                                            QRegularExpression::MultilineOption).match(text);
+    if (pages.hasMatch())
+        info.pages = pages.captured(1).toInt();
+    if (size.hasMatch())
+        info.pageSize = QSizeF(size.captured(1).toDouble(), size.captured(2).toDouble());
+    return info;
+}
+
+bool pdfIsSound(const QString& file)
+{
+    return runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), file}).exitCode == 0;
+}
+
+QImage renderPdfPage(const QString& file, int page, int dpi)
+{
+    QTemporaryDir dir;
+    const QString prefix = dir.filePath(QStringLiteral("page"));
+    const ToolRun run = runTool(QStringLiteral("pdftoppm"),
+                                {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QString::number(page),
+                                 QStringLiteral("-l"), QString::number(page), QStringLiteral("-gray"),
+                                 QStringLiteral("-png"), QStringLiteral("-singlefile"), file, prefix});
+    return run.exitCode == 0 ? QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_Grayscale8) : QImage();
+}
+
+QStringList pdfPageTexts(const QString& file)
+{
+    const QString text = QString::fromUtf8(runTool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).output);
+    QStringList pages = text.split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast(); // pdftotext ends every page with a form feed
+    return pages;
+}
+
+QImage paperImage(const ReportPage& page, int dpi)
+{
+    const QRect area = areaAt(QRect(QPoint(0, 0), page.size), dpi);
+    QImage image(area.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paintPage(painter, page, area, PaintTarget::Paper);
+    painter.end();
+    return image.convertToFormat(QImage::Format_Grayscale8);
+}
+
+bool showTheSame(const QImage& a, const QImage& b)
+{
+    constexpr int block = 8;
+    constexpr int sameGrey = 48;
+    const QRect shared = a.rect().intersected(b.rect());
+    const QSize blocks = shared.size() / block;
+    const auto shrunk = [&](const QImage& image) {
+        return image.copy(shared).convertToFormat(QImage::Format_Grayscale8).scaled(blocks, Qt::IgnoreAspectRatio,
+                                                                                     Qt::SmoothTransformation);
+    };
+    const QImage first = shrunk(a);
+    const QImage second = shrunk(b);
+    for (int y = 0; y < blocks.height(); ++y)
+        for (int x = 0; x < blocks.width(); ++x)
+            if (qAbs(int(first.constScanLine(y)[x]) - int(second.constScanLine(y)[x])) >= sameGrey)
+                return false;
+    return true;
+}
+
+double inkShare(const QImage& image, const QRect& area)
+{
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    int dark = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            dark += grey.constScanLine(y)[x] < 128;
+    return double(dark) / (area.width() * area.height());
+}
+
+QRect areaAt(const QRect& tenths, int dpi)
+{
+    const auto pixels = [dpi](int t) { return qRound(t * dpi / 254.0); };
+    return QRect(pixels(tenths.x()), pixels(tenths.y()), pixels(tenths.width()), pixels(tenths.height()));
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "Report.h"
+#include "ReportPrinter.h"
+#include "db.h"
+
+#include <QImage>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+
+// A report over a small table of payment forms in a temporary SQLCipher database, laid out by a
+// template made here: a frame, the form's number, its payer in large type, and a dark block, as a
+// scanned form would lie under the fields, that shows on screen but never prints.
+class ReportFixture
+{
+public:
+    explicit ReportFixture(const QStringList& payers = {QStringLiteral("洞庭湖区畜牧兽医局"), QStringLiteral("长沙市财政局"),
+                                                        QStringLiteral("岳阳市林业局")},
+                           QSize pageSize = kFormSize);
+
+    // A landscape form, 210 x 140 mm.
+    static constexpr QSize kFormSize{2100, 1400};
+    // The block that does not print, in 0.1 mm; nothing else is drawn there.
+    static constexpr QRect kUnprintedBlock{1500, 950, 400, 250};
+
+    void addForm(const QString& payer);
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    // The number of the form on a page ("0001" for the first row), as printed on it.
+    static QString number(int row) { return QStringLiteral("%1").arg(row, 4, 10, QLatin1Char('0')); }
+
+    QTemporaryDir dir;
+    Connection db;
+    Query data;
+    Report report;
+    QString templateFile;
+
+private:
+    int m_rows = 0;
+};
+
+// A print dialog that answers for the operator: it points the printer at a PDF file, lets the test
+// make the choices of the dialog (range, copies, collation) and returns the answer; it counts how
+// often it was asked.
+struct PdfPrintDialog
+{
+    explicit PdfPrintDialog(QString file) : file(std::move(file)) {}
+
+    QString file;
+    bool answer = true;
+    std::function<void(QPrinter&)> choose;
+    int asked = 0;
+
+    PrintDialog dialog();
+};
+
+// Answers the page setup dialog: picks the paper by its name in the dialog's list and the
+// orientation by its button's name ("portrait", "landscape"), then OK.
+void choosePaper(QWidget* pageSetupDialog, const QString& paper, const QString& orientation);
+
+// A command-line tool's exit code and output; -1 when it did not run or end within a minute.
+struct ToolRun
+{
+    int exitCode = -1;
+    QByteArray output;
+};
+ToolRun runTool(const QString& program, const QStringList& arguments);
+
+// What pdfinfo tells of a PDF file.
+struct PdfInfo
+{
+    int pages = 0;
+    QSizeF pageSize; // points, of the first page
+};
+PdfInfo pdfInfo(const QString& file);
+
+// True when qpdf finds no fault in the file.
+bool pdfIsSound(const QString& file);
+
+// One page of a PDF file rendered by pdftoppm as a grey image; null when it cannot be rendered.
+QImage renderPdfPage(const QString& file, int page, int dpi);
+
+// The text of each page of a PDF file, as pdftotext reads it.
+QStringList pdfPageTexts(const QString& file);
+
+// The page as paper shows it, painted into a white image at the resolution.
+QImage paperImage(const ReportPage& page, int dpi);
+
+// True when two renderings of a page show the same on the area they share from their top-left
+// corners: cut into blocks of 8 x 8 pixels, no block's mean grey differs by 48 or more. Blocks a
+// few tenths of a character wide even out the edges of strokes, which every renderer smooths in its
+// own way, and still tell one character from another.
+bool showTheSame(const QImage& a, const QImage& b);
+
+// The share of pixels in the area of a grey image darker than mid-grey.
+double inkShare(const QImage& image, const QRect& area);
+
+// The area of a page item in an image of the page at the resolution.
+QRect areaAt(const QRect& tenths, int dpi);

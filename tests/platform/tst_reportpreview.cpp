@@ -1,0 +1,331 @@
+#include "ReportPreview.h"
+#include "reportfixture.h"
+#include "shell.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollArea>
+#include <QtTest>
+
+using PreviewStep = std::function<void(ReportPreview&)>;
+Q_DECLARE_METATYPE(PreviewStep)
+
+namespace {
+
+// Opens the report's preview, waits for its pages, runs the steps inside it and closes it.
+void inPreview(Report& report, const PreviewStep& steps)
+{
+    bool ran = false;
+    whenModal([&](QWidget* window) {
+        const auto closeAtEnd = qScopeGuard([window] { window->close(); });
+        auto* preview = qobject_cast<ReportPreview*>(window);
+        QVERIFY(preview);
+        QTRY_VERIFY(preview->pageCount() > 0);
+        steps(*preview);
+        ran = !QTest::currentTestFailed();
+    });
+    report.ShowReport(nullptr);
+    QVERIFY(ran);
+}
+
+void trigger(ReportPreview& preview, const QString& action)
+{
+    auto* found = preview.findChild<QAction*>(action);
+    QVERIFY2(found, qPrintable(action));
+    found->trigger();
+}
+
+QString pageShown(ReportPreview& preview)
+{
+    return QStringLiteral("第%1%2").arg(preview.findChild<QLineEdit*>(QStringLiteral("pageNumber"))->text(),
+                                       preview.findChild<QLabel*>(QStringLiteral("pageTotal"))->text())
+        .remove(QLatin1Char(' '));
+}
+
+// The sheet as the preview shows it now.
+QImage shownSheet(const ReportPreview& preview)
+{
+    return preview.sheet()->grab(preview.sheet()->sheetRect()).toImage();
+}
+
+// True when the sheet shows the page, and not the other one: compared with paintings of both at
+// the sheet's size.
+bool showsPage(const ReportPreview& preview, const ReportPage& page, const ReportPage& other)
+{
+    const QImage shown = shownSheet(preview);
+    const auto painted = [&](const ReportPage& p) {
+        QImage image(shown.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        paintPage(painter, p, image.rect(), PaintTarget::Screen);
+        return image;
+    };
+    return showTheSame(shown, painted(page)) && !showTheSame(shown, painted(other));
+}
+
+// The part of the sheet where a page item lies, as the preview shows it now.
+QImage shownArea(const ReportPreview& preview, const QRect& tenths)
+{
+    const QImage sheet = shownSheet(preview);
+    const double scale = double(sheet.width()) / ReportFixture::kFormSize.width();
+    return sheet.copy(qRound(tenths.x() * scale), qRound(tenths.y() * scale), qRound(tenths.width() * scale),
+                      qRound(tenths.height() * scale));
+}
+
+}
+
+// The report's preview window: it opens first and then prepares its pages, it pages and zooms,
+// prints through the print dialog and keeps the page setup, and closes with Esc.
+class TestReportPreview : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { m_script.clear(); }
+
+    // The window is up, modal and still empty when its pages arrive on the next turn of the loop.
+    void opensModallyAndPreparesItsPagesAfterward()
+    {
+        ReportFixture fixture;
+        bool checked = false;
+        whenModal([&](QWidget* window) {
+            const auto closeAtEnd = qScopeGuard([window] { window->close(); });
+            auto* preview = qobject_cast<ReportPreview*>(window);
+            QVERIFY(preview);
+            QVERIFY(preview->isVisible());
+            QVERIFY(preview->isModal());
+            QCOMPARE(preview->windowTitle(), QStringLiteral("打印预览"));
+            QCOMPARE(preview->pageCount(), 0);
+            QVERIFY(fixture.report.pages().isEmpty());
+            QTRY_COMPARE(preview->pageCount(), 3);
+            QCOMPARE(preview->currentPage(), 1);
+            QCOMPARE(pageShown(*preview), QStringLiteral("第1页/共3页"));
+            checked = true;
+        });
+        fixture.report.ShowReport(nullptr);
+        QVERIFY(checked);
+        QCOMPARE(fixture.report.pages().size(), 3);
+    }
+
+    // It opens over the screen, as large as the screen lets it.
+    void startsLargeOnTheScreen()
+    {
+        ReportFixture fixture;
+        inPreview(fixture.report, [](ReportPreview& preview) {
+            const QSize screen = preview.screen()->availableGeometry().size();
+            QVERIFY(preview.width() >= screen.width() * 9 / 10);
+            QVERIFY(preview.height() >= screen.height() * 8 / 10);
+        });
+    }
+
+    void pageNavigation_data()
+    {
+        QTest::addColumn<PreviewStep>("step");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QStringList>("enabled");
+        const auto act = [](const char* name) { return PreviewStep([name](ReportPreview& p) { trigger(p, name); }); };
+        const auto type = [](const char* text) {
+            return PreviewStep([text](ReportPreview& p) {
+                auto* edit = p.findChild<QLineEdit*>(QStringLiteral("pageNumber"));
+                edit->selectAll();
+                QTest::keyClicks(edit, QString::fromLatin1(text));
+                QTest::keyClick(edit, Qt::Key_Return);
+            });
+        };
+        QTest::newRow("opens on the first page") << PreviewStep([](ReportPreview&) {}) << 1
+                                                  << QStringList{"nextPage", "lastPage"};
+        QTest::newRow("next") << act("nextPage") << 2 << QStringList{"firstPage", "previousPage", "nextPage", "lastPage"};
+        QTest::newRow("last") << act("lastPage") << 3 << QStringList{"firstPage", "previousPage"};
+        QTest::newRow("previous from the last") << PreviewStep([](ReportPreview& p) {
+            p.lastPage();
+            trigger(p, "previousPage");
+        }) << 2 << QStringList{"firstPage", "previousPage", "nextPage", "lastPage"};
+        QTest::newRow("first from the last") << PreviewStep([](ReportPreview& p) {
+            p.lastPage();
+            trigger(p, "firstPage");
+        }) << 1 << QStringList{"nextPage", "lastPage"};
+        QTest::newRow("typed page number") << type("3") << 3 << QStringList{"firstPage", "previousPage"};
+        QTest::newRow("typed number past the end") << type("42") << 3 << QStringList{"firstPage", "previousPage"};
+        QTest::newRow("next past the end") << PreviewStep([](ReportPreview& p) {
+            p.lastPage();
+            p.nextPage();
+        }) << 3 << QStringList{"firstPage", "previousPage"};
+        QTest::newRow("page up key") << PreviewStep([](ReportPreview& p) {
+            p.lastPage();
+            QTest::keyClick(&p, Qt::Key_PageUp);
+        }) << 2 << QStringList{"firstPage", "previousPage", "nextPage", "lastPage"};
+    }
+    void pageNavigation()
+    {
+        QFETCH(PreviewStep, step);
+        QFETCH(int, page);
+        QFETCH(QStringList, enabled);
+        ReportFixture fixture;
+        inPreview(fixture.report, [&](ReportPreview& preview) {
+            step(preview);
+            QCOMPARE(preview.currentPage(), page);
+            QCOMPARE(pageShown(preview), QStringLiteral("第%1页/共3页").arg(page));
+            QStringList on;
+            for (const char* name : {"firstPage", "previousPage", "nextPage", "lastPage"})
+                if (preview.findChild<QAction*>(name)->isEnabled())
+                    on << name;
+            QCOMPARE(on, enabled);
+            const QList<ReportPage>& pages = fixture.report.pages();
+            QVERIFY(showsPage(preview, pages[page - 1], pages[page % 3]));
+        });
+    }
+
+    // Zoom steps through fixed scales; 100 % is the page's true size; fitting scales the sheet to
+    // the view's width or to the whole page and follows the window's size.
+    void zoomAndFit()
+    {
+        ReportFixture fixture;
+        inPreview(fixture.report, [](ReportPreview& preview) {
+            auto* scroll = preview.findChild<QScrollArea*>();
+            const QSize view = scroll->maximumViewportSize();
+            const QRect whole = preview.sheet()->sheetRect();
+            QVERIFY(whole.width() <= view.width() && whole.height() <= view.height());
+            QVERIFY(whole.width() > view.width() * 3 / 4 || whole.height() > view.height() * 3 / 4);
+
+            while (preview.zoom() > 100)
+                preview.zoomOut();
+            while (preview.zoom() < 100)
+                preview.zoomIn();
+            QCOMPARE(preview.zoom(), 100.0);
+            const double truePixels = preview.logicalDpiX() / 25.4; // per millimetre
+            QCOMPARE(preview.sheet()->sheetRect().width(), qRound(210 * truePixels));
+            trigger(preview, "zoomIn");
+            QCOMPARE(preview.zoom(), 125.0);
+            QCOMPARE(preview.sheet()->sheetRect().width(), qRound(210 * truePixels * 1.25));
+            trigger(preview, "zoomOut");
+            trigger(preview, "zoomOut");
+            QCOMPARE(preview.zoom(), 75.0);
+            for (int i = 0; i < 20; ++i)
+                preview.zoomIn();
+            QCOMPARE(preview.zoom(), 500.0);
+
+            trigger(preview, "fitWidth");
+            const int sheetWidth = preview.sheet()->sheetRect().width();
+            QVERIFY(sheetWidth <= scroll->viewport()->width() - 2 * PreviewSheet::kGap);
+            QVERIFY(sheetWidth > scroll->viewport()->width() - 2 * PreviewSheet::kGap - 40);
+
+            preview.showMaximized();
+            trigger(preview, "wholePage");
+            preview.showNormal();
+            preview.resize(500, 400);
+            QTRY_VERIFY(preview.sheet()->sheetRect().height() <= scroll->maximumViewportSize().height());
+            QVERIFY(preview.sheet()->sheetRect().width() <= scroll->maximumViewportSize().width());
+        });
+    }
+
+    // The preview shows every item, the block that never prints among them, and the payer's name.
+    void showsTheItemsThatDoNotPrint()
+    {
+        ReportFixture fixture;
+        inPreview(fixture.report, [](ReportPreview& preview) {
+            const QImage block = shownArea(preview, ReportFixture::kUnprintedBlock);
+            QVERIFY(inkShare(block, block.rect().adjusted(2, 2, -2, -2)) > 0.99);
+            const QImage payer = shownArea(preview, QRect(150, 400, 1800, 300));
+            QVERIFY(inkShare(payer, payer.rect()) > 0.005);
+        });
+    }
+
+    void escapeAndTheCloseButtonClose_data()
+    {
+        QTest::addColumn<PreviewStep>("close");
+        QTest::newRow("Esc") << PreviewStep([](ReportPreview& p) { QTest::keyClick(&p, Qt::Key_Escape); });
+        QTest::newRow("Esc in the page number") << PreviewStep([](ReportPreview& p) {
+            QTest::keyClick(p.findChild<QLineEdit*>(QStringLiteral("pageNumber")), Qt::Key_Escape);
+        });
+        QTest::newRow("close button") << PreviewStep([](ReportPreview& p) { trigger(p, "closePreview"); });
+    }
+    void escapeAndTheCloseButtonClose()
+    {
+        QFETCH(PreviewStep, close);
+        ReportFixture fixture;
+        bool closed = false;
+        whenModal([&](QWidget* window) {
+            const auto closeAtEnd = qScopeGuard([window] { window->close(); });
+            auto* preview = qobject_cast<ReportPreview*>(window);
+            QTRY_COMPARE(preview->pageCount(), 3);
+            close(*preview);
+            closed = preview->isHidden();
+        });
+        fixture.report.ShowReport(nullptr);
+        QVERIFY(closed);
+    }
+
+    // The print button prints through the print dialog; a printer fault shows the error box and the
+    // preview stays open.
+    void printsFromThePreview()
+    {
+        ReportFixture fixture;
+        PdfPrintDialog pdf{fixture.path(QStringLiteral("out.pdf"))};
+        PrintDialogScope scope(pdf.dialog());
+        inPreview(fixture.report, [&](ReportPreview& preview) {
+            trigger(preview, "print");
+            QCOMPARE(pdf.asked, 1);
+            QVERIFY(pdfIsSound(pdf.file));
+            QCOMPARE(pdfInfo(pdf.file).pages, 3);
+            QVERIFY(m_script.boxes().isEmpty());
+
+            pdf.file = fixture.path(QStringLiteral("missing folder/out.pdf"));
+            QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+            trigger(preview, "print");
+            QCOMPARE(m_script.boxes().size(), 1);
+            QCOMPARE(m_script.boxes().first().kind, shell::Box::Error);
+            QVERIFY(m_script.boxes().first().text.contains(pdf.file));
+            QVERIFY(preview.isVisible());
+        });
+    }
+
+    // The page setup button opens the page setup on the report's printer; its choice holds for the
+    // prints that follow, from the preview and outside it.
+    void pageSetupFromThePreviewIsKept()
+    {
+        ReportFixture fixture;
+        PdfPrintDialog pdf{fixture.path(QStringLiteral("out.pdf"))};
+        PrintDialogScope scope(pdf.dialog());
+        inPreview(fixture.report, [&](ReportPreview& preview) {
+            whenModal([](QWidget* dialog) { choosePaper(dialog, QStringLiteral("A5"), QStringLiteral("portrait")); });
+            trigger(preview, "pageSetup");
+            trigger(preview, "print");
+        });
+        QCOMPARE(pdfInfo(pdf.file).pageSize.toSize(), QSize(420, 595));
+        QFile::remove(pdf.file);
+        fixture.report.PrintWithDialog(nullptr);
+        QCOMPARE(pdfInfo(pdf.file).pageSize.toSize(), QSize(420, 595));
+    }
+
+    // A data set that fails while the pages are prepared shows the error box; the window stays
+    // open without pages.
+    void aFailingDataSetShowsTheError()
+    {
+        ReportFixture fixture;
+        fixture.db.execute("drop table forms");
+        bool checked = false;
+        whenModal([&](QWidget* window) {
+            const auto closeAtEnd = qScopeGuard([window] { window->close(); });
+            auto* preview = qobject_cast<ReportPreview*>(window);
+            QTRY_COMPARE(m_script.boxes().size(), 1);
+            QCOMPARE(m_script.boxes().first().kind, shell::Box::Error);
+            QVERIFY(preview->isVisible());
+            QCOMPARE(preview->pageCount(), 0);
+            QCOMPARE(pageShown(*preview), QStringLiteral("第页/共0页"));
+            preview->nextPage();
+            QCOMPARE(preview->currentPage(), 0);
+            checked = true;
+        });
+        fixture.report.ShowReport(nullptr);
+        QVERIFY(checked);
+    }
+
+private:
+    shell::Script m_script;
+};
+
+QTEST_MAIN(TestReportPreview)
+#include "tst_reportpreview.moc"

@@ -1,0 +1,270 @@
+#include "reportfixture.h"
+#include "testsupport.h"
+
+#include <QRadioButton>
+#include <QtTest>
+
+namespace {
+
+constexpr int kDpi = 100;
+
+// Which prepared page each page of the printed file shows (1 for the first): the one whose paper
+// painting its rendering matches; 0 for a page that matches none.
+QList<int> printedPages(const QString& file, const QList<ReportPage>& pages)
+{
+    QList<QImage> painted;
+    for (const ReportPage& page : pages)
+        painted << paperImage(page, kDpi);
+    QList<int> shown;
+    for (int sheet = 1; sheet <= pdfInfo(file).pages; ++sheet) {
+        const QImage printed = renderPdfPage(file, sheet, kDpi);
+        int match = 0;
+        for (int number = 1; number <= painted.size(); ++number)
+            if (showTheSame(printed, painted[number - 1]))
+                match = number;
+        shown << match;
+    }
+    return shown;
+}
+
+bool sameSize(QSizeF points, QSizeF expected)
+{
+    return qAbs(points.width() - expected.width()) < 1 && qAbs(points.height() - expected.height()) < 1;
+}
+
+// True when the file's paper has the size in points and its first sheet shows the page at its true
+// size from the paper's corner.
+bool firstSheetShows(const QString& file, QSizeF paper, const ReportPage& page)
+{
+    return sameSize(pdfInfo(file).pageSize, paper)
+        && showTheSame(renderPdfPage(file, 1, kDpi), paperImage(page, kDpi));
+}
+
+}
+
+// Printing a report through the print dialog: what reaches the paper, in which size, order and
+// number, and what is printed when nothing can or should be.
+class TestReportPrint : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void printsEachPageOnPaperOfTheTemplateSize_data()
+    {
+        QTest::addColumn<QSize>("pageSize");
+        QTest::addColumn<QSizeF>("points");
+        QTest::newRow("lying form 210 x 140 mm") << QSize(2100, 1400) << QSizeF(595.28, 396.85);
+        QTest::newRow("upright A5") << QSize(1480, 2100) << QSizeF(419.53, 595.28);
+        QTest::newRow("upright odd size 190 x 254 mm") << QSize(1900, 2540) << QSizeF(538.58, 720);
+    }
+    void printsEachPageOnPaperOfTheTemplateSize()
+    {
+        QFETCH(QSize, pageSize);
+        QFETCH(QSizeF, points);
+        ReportFixture fixture({QStringLiteral("长沙市财政局"), QStringLiteral("岳阳市林业局"), QStringLiteral("益阳市水利局")},
+                              pageSize);
+        PdfPrintDialog pdf{fixture.path(QStringLiteral("out.pdf"))};
+        PrintDialogScope scope(pdf.dialog());
+
+        fixture.report.PrintWithDialog(nullptr);
+
+        QCOMPARE(pdf.asked, 1);
+        QVERIFY(pdfIsSound(pdf.file));
+        const PdfInfo info = pdfInfo(pdf.file);
+        QCOMPARE(info.pages, 3);
+        QVERIFY2(sameSize(info.pageSize, points), qPrintable(QStringLiteral("%1 x %2 pt").arg(info.pageSize.width()).arg(info.pageSize.height())));
+        QCOMPARE(printedPages(pdf.file, fixture.report.pages()), QList<int>({1, 2, 3}));
+    }
+
+    // Picking another printer in the dialog brings that printer's paper and margins; the form's own
+    // paper, without margins, is laid again before printing.
+    void theFormsPaperHoldsWhateverPrinterIsPicked()
+    {
+        ReportFixture fixture;
+        PdfPrintDialog pdf{fixture.path(QStringLiteral("out.pdf"))};
+        pdf.choose = [](QPrinter& printer) {
+            printer.setFullPage(false);
+            printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20)));
+        };
+        PrintDialogScope scope(pdf.dialog());
+
+        fixture.report.PrintWithDialog(nullptr);
+
+        QVERIFY(firstSheetShows(pdf.file, QSizeF(595.28, 396.85), fixture.report.pages().first()));
+    }
+
+    // Each printed page shows what the painter draws on paper for it, at the page's true size: the
+    // rendering of the file and a painting of the page at the same resolution agree, the block that
+    // does not print is blank, and the comparison tells one form from another.
+    void printedPagesMatchThePaperPainting()
+    {
+        ReportFixture fixture;
+        PdfPrintDialog pdf{fixture.path(QStringLiteral("out.pdf"))};
+        PrintDialogScope scope(pdf.dialog());
+        fixture.report.PrintWithDialog(nullptr);
+        const QList<ReportPage>& pages = fixture.report.pages();
+        QCOMPARE(pages.size(), 3);
+
+        for (int number = 1; number <= 3; ++number) {
+            const QImage printed = renderPdfPage(pdf.file, number, kDpi);
+            const QImage painted = paperImage(pages[number - 1], kDpi);
+            QVERIFY(qAbs(printed.width() - painted.width()) <= 1 && qAbs(printed.height() - painted.height()) <= 1);
+            QVERIFY(inkShare(printed, QRect(QPoint(0, 0), printed.size())) > 0.005);
+            QVERIFY2(showTheSame(printed, painted), qPrintable(QStringLiteral("page %1").arg(number)));
+            QVERIFY2(!showTheSame(printed, paperImage(pages[number % 3], kDpi)), qPrintable(QStringLiteral("page %1").arg(number)));
+            QCOMPARE(inkShare(printed, areaAt(ReportFixture::kUnprintedBlock, kDpi)), 0.0);
+        }
+    }
+
+    // After OK the pages are prepared anew, so a form added since the last preparation prints too.
+    // Cancel prints nothing and leaves the pages as they were.
+    void okPreparesThePagesAgainAndCancelPrintsNothing()
+    {
+        ReportFixture fixture;
+        fixture.report.PrepareReport();
+        fixture.addForm(QStringLiteral("湘潭市教育局"));
+        PdfPrintDialog pdf{fixture.path(QStringLiteral("out.pdf"))};
+        PrintDialogScope scope(pdf.dialog());
+
+        pdf.answer = false;
+        fixture.report.PrintWithDialog(nullptr);
+        QCOMPARE(pdf.asked, 1);
+        QVERIFY(!QFile::exists(pdf.file));
+        QCOMPARE(fixture.report.pages().size(), 3);
+
+        pdf.answer = true;
+        fixture.report.PrintWithDialog(nullptr);
+        QCOMPARE(fixture.report.pages().size(), 4);
+        QCOMPARE(printedPages(pdf.file, fixture.report.pages()), QList<int>({1, 2, 3, 4}));
+    }
+
+    // Without pages the dialog is shown, nothing is printed and nothing fails.
+    void withoutPagesNothingIsPrinted_data()
+    {
+        QTest::addColumn<QStringList>("payers");
+        QTest::addColumn<QString>("templateFile");
+        QTest::newRow("no template loaded") << QStringList{QStringLiteral("长沙市财政局")} << QString();
+        QTest::newRow("template file missing") << QStringList{QStringLiteral("长沙市财政局")} << QStringLiteral("none.rmf");
+        QTest::newRow("no rows") << QStringList() << QStringLiteral("form.rmf");
+    }
+    void withoutPagesNothingIsPrinted()
+    {
+        QFETCH(QStringList, payers);
+        QFETCH(QString, templateFile);
+        ReportFixture fixture(payers);
+        Report report(fixture.data);
+        if (!templateFile.isEmpty())
+            report.LoadFromFile(fixture.path(templateFile));
+        PdfPrintDialog pdf{fixture.path(QStringLiteral("out.pdf"))};
+        PrintDialogScope scope(pdf.dialog());
+
+        report.PrintWithDialog(nullptr);
+
+        QCOMPARE(pdf.asked, 1);
+        QVERIFY(report.pages().isEmpty());
+        QVERIFY(!QFile::exists(pdf.file));
+    }
+
+    // The page range, the copies and their collation as chosen in the dialog.
+    void rangeAndCopiesAreHonoured_data()
+    {
+        QTest::addColumn<QString>("ranges");
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<bool>("collate");
+        QTest::addColumn<QList<int>>("printed");
+        QTest::newRow("all pages") << "" << 1 << false << QList<int>{1, 2, 3};
+        QTest::newRow("pages 2 to 3") << "2-3" << 1 << false << QList<int>{2, 3};
+        QTest::newRow("pages 1 and 3") << "1,3" << 1 << false << QList<int>{1, 3};
+        QTest::newRow("range past the last page") << "3-9" << 1 << false << QList<int>{3};
+        QTest::newRow("two copies, not collated") << "1-2" << 2 << false << QList<int>{1, 1, 2, 2};
+        QTest::newRow("two copies, collated") << "1-2" << 2 << true << QList<int>{1, 2, 1, 2};
+        QTest::newRow("three copies of all pages") << "" << 3 << true << QList<int>{1, 2, 3, 1, 2, 3, 1, 2, 3};
+    }
+    void rangeAndCopiesAreHonoured()
+    {
+        QFETCH(QString, ranges);
+        QFETCH(int, copies);
+        QFETCH(bool, collate);
+        QFETCH(QList<int>, printed);
+        ReportFixture fixture;
+        PdfPrintDialog pdf{fixture.path(QStringLiteral("out.pdf"))};
+        pdf.choose = [&](QPrinter& printer) {
+            if (!ranges.isEmpty()) {
+                printer.setPrintRange(QPrinter::PageRange);
+                printer.setPageRanges(QPageRanges::fromString(ranges));
+            }
+            printer.setCopyCount(copies);
+            printer.setCollateCopies(collate);
+        };
+        PrintDialogScope scope(pdf.dialog());
+
+        fixture.report.PrintWithDialog(nullptr);
+
+        QVERIFY(pdfIsSound(pdf.file));
+        QCOMPARE(printedPages(pdf.file, fixture.report.pages()), printed);
+    }
+
+    void theDialogStartsWithCollationOff()
+    {
+        ReportFixture fixture;
+        std::optional<bool> collate;
+        PrintDialogScope scope([&](QPrinter& printer, QWidget*) {
+            collate = printer.collateCopies();
+            return false;
+        });
+        fixture.report.PrintWithDialog(nullptr);
+        QCOMPARE(collate, std::optional<bool>(false));
+    }
+
+    // A printer that cannot start ends the print with an error naming it; nothing is left behind.
+    void aPrinterFaultIsAnError()
+    {
+        ReportFixture fixture;
+        PdfPrintDialog pdf{fixture.path(QStringLiteral("missing folder/out.pdf"))};
+        PrintDialogScope scope(pdf.dialog());
+        QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+        try {
+            fixture.report.PrintWithDialog(nullptr);
+            QFAIL("printing into a missing folder did not fail");
+        } catch (const Exception& error) {
+            QVERIFY2(error.message().contains(pdf.file), qPrintable(error.message()));
+        }
+        QVERIFY(!QFile::exists(pdf.file));
+    }
+
+    // The paper chosen in the page setup holds for every later print of the report in place of the
+    // template's: here the lying form goes on upright A5 paper, at its true size, cut at the edge.
+    void thePageSetupIsKeptForLaterPrints()
+    {
+        ReportFixture fixture;
+        whenModal([](QWidget* dialog) { choosePaper(dialog, QStringLiteral("A5"), QStringLiteral("portrait")); });
+        fixture.report.printer().pageSetup(nullptr, fixture.report.reportTemplate().pageSize);
+
+        PdfPrintDialog pdf{fixture.path(QStringLiteral("out.pdf"))};
+        PrintDialogScope scope(pdf.dialog());
+        for (int print = 0; print < 2; ++print) {
+            QFile::remove(pdf.file);
+            fixture.report.PrintWithDialog(nullptr);
+            QVERIFY(firstSheetShows(pdf.file, QSizeF(419.53, 595.28), fixture.report.pages().first()));
+        }
+    }
+
+    // Cancelling the page setup keeps the layout that printing had.
+    void aCancelledPageSetupChangesNothing()
+    {
+        ReportFixture fixture;
+        whenModal([](QWidget* dialog) {
+            dialog->findChild<QRadioButton*>(QStringLiteral("portrait"))->click();
+            dialog->close();
+        });
+        fixture.report.printer().pageSetup(nullptr, fixture.report.reportTemplate().pageSize);
+
+        PdfPrintDialog pdf{fixture.path(QStringLiteral("out.pdf"))};
+        PrintDialogScope scope(pdf.dialog());
+        fixture.report.PrintWithDialog(nullptr);
+        QVERIFY(sameSize(pdfInfo(pdf.file).pageSize, QSizeF(595.28, 396.85)));
+    }
+};
+
+QTEST_MAIN(TestReportPrint)
+#include "tst_reportprint.moc"
