@@ -73,5 +73,6 @@ void TFormmain::FormShow()
         if (!LoginAndConnect())
             return;
         entry->StartUp();
+        entry->PrintOnSaveStartUp();
     });
 }

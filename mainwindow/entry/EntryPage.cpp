@@ -1,8 +1,11 @@
 #include "EntryPage.h"
 
 #include "DataMod.h"
+#include "Global.h"
 #include "Pickdate.h"
 #include "PrintBufferRow.h"
+#include "Report.h"
+#include "ReportOutput.h"
 #include "SaveForm.h"
 #include "dcjkdw.h"
 #include "dcwpxx.h"
@@ -78,6 +81,8 @@ EntryPage::EntryPage(QWidget* parent) : QWidget(parent)
     connectHandlers();
     setTabOrder();
 }
+
+EntryPage::~EntryPage() = default;
 
 void EntryPage::buildControls()
 {
@@ -275,6 +280,9 @@ void EntryPage::connectHandlers()
     onClick(BitBtn10, [this] { BitBtn10Click(); });
     onClick(print2, [this] { print2Click(); });
     onClick(BitBtn35, [this] { BitBtn35Click(); });
+    onClick(BitBtn2, [this] { BitBtn2Click(); });
+    onClick(BitBtn4, [this] { BitBtn4Click(); });
+    connect(ccbb1, &QCheckBox::toggled, this, [this] { guarded([this] { ccbb1Click(); }); });
     onClick(BitBtn5, [this] { form.BitBtn5Click(); });
     onClick(comje, [this] { form.comjeClick(); });
     for (int i = 0; i < 5; ++i)
@@ -334,7 +342,22 @@ void EntryPage::BitBtn10Click() { WritePrintRow(form); }
 
 void EntryPage::print2Click() { AppendPrintRow(form); }
 
-void EntryPage::BitBtn35Click() { BitBtn10Click(); }
+void EntryPage::BitBtn35Click() { PrintForm(form, rmkdst(), window()); }
+
+void EntryPage::BitBtn2Click() { PreviewForm(form, rmkdst(), window()); }
+
+void EntryPage::BitBtn4Click() { DesignTemplate(rmkdst(), window()); }
+
+void EntryPage::ccbb1Click() { StorePrintOnSave(ccbb1->isChecked()); }
+
+void EntryPage::PrintOnSaveStartUp() { ccbb1->setChecked(GlobalSettings->ss_dy == QStringLiteral("是")); }
+
+Report& EntryPage::rmkdst()
+{
+    if (!m_report)
+        m_report = std::make_unique<Report>(DemoDM->qkdst);
+    return *m_report;
+}
 
 void EntryPage::LoadDocumentToEntry()
 {

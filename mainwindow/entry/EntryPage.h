@@ -4,8 +4,10 @@
 
 #include <QWidget>
 #include <array>
+#include <memory>
 
 class DateEditPicker;
+class Report;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -21,6 +23,7 @@ class EntryPage : public QWidget
 
 public:
     explicit EntryPage(QWidget* parent);
+    ~EntryPage() override;
 
     EntryForm form;
 
@@ -35,8 +38,19 @@ public:
     void BitBtn10Click();
     // "print2": the form on the page is added to the print buffer.
     void print2Click();
-    // Prints the form on the page: its print buffer row, which the report then prints.
+    // Prints the form on the page through the print dialog.
     void BitBtn35Click();
+    // 打印预览: the preview of the form on the page.
+    void BitBtn2Click();
+    // 设计报表: the designer on the form template.
+    void BitBtn4Click();
+    // 点保存直接打印 changed: stored in the settings.
+    void ccbb1Click();
+    // Start-up action: 点保存直接打印 ticked when the settings say so.
+    void PrintOnSaveStartUp();
+
+    // The report component that prints the form, over the print buffer.
+    Report& rmkdst();
     // Copies the current row of the document list into the page.
     void LoadDocumentToEntry();
 
@@ -93,4 +107,5 @@ private:
     void showPaymentMethod();
 
     DateEditPicker* m_datePicker = nullptr;
+    std::unique_ptr<Report> m_report;
 };

@@ -3,6 +3,7 @@
 #include "DataMod.h"
 #include "EntryPage.h"
 #include "formmain.h"
+#include "ReportPrinter.h"
 #include "programfolder.h"
 
 #include <QComboBox>
@@ -29,6 +30,12 @@ public:
     }
 
     ProgramFolder folder;
+    // The print dialog answers Cancel unless a test puts another in place; it counts its questions.
+    int printDialogs = 0;
+    PrintDialogScope printDialog{[this](QPrinter&, QWidget*) {
+        ++printDialogs;
+        return false;
+    }};
     EntryPage& page() const { return *Formmain->entry; }
     EntryForm& form() const { return Formmain->entry->form; }
 

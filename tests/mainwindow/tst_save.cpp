@@ -201,7 +201,8 @@ private slots:
         QCOMPARE(f->folder.value(QStringLiteral("select bz from wy_djb where xh= 5")), QStringLiteral("accepted"));
     }
 
-    // With 点保存直接打印 ticked the stored form is printed (BitBtn35) before the new document.
+    // With 点保存直接打印 ticked the stored form is printed (BitBtn35) before the new document; a
+    // cancelled print dialog leaves the saved form, and the new document follows.
     void printOnSave_data()
     {
         QTest::addColumn<bool>("ticked");
@@ -214,6 +215,7 @@ private slots:
         f->page().ccbb1->setChecked(ticked);
         fillForm(QStringLiteral("7"));
         QCOMPARE(save().size(), 0);
+        QCOMPARE(f->printDialogs, ticked ? 1 : 0);
         QCOMPARE(f->count("wy_djb_bb"), ticked ? 1 : 0);
         if (ticked)
             QCOMPARE(f->firstRow(QStringLiteral("select xh, hjje from wy_djb_bb")),

@@ -7,6 +7,9 @@
 #include "rtl.h"
 #include "shell.h"
 
+#include <QDir>
+#include <QFile>
+
 ProgramFolder::ProgramFolder(bool withDatabase, bool makeObjects)
 {
     environment::setProgramFolder(m_dir.path());
@@ -15,6 +18,8 @@ ProgramFolder::ProgramFolder(bool withDatabase, bool makeObjects)
     rtl::SetDateFormats(QStringLiteral("yyyy-MM-dd"), QStringLiteral("H:mm:ss"));
     if (withDatabase)
         CreateDatabase(file(kDatabaseFileName), kDefaultDatabasePassword);
+    QDir().mkpath(file(QStringLiteral("report")));
+    QFile::copy(QStringLiteral(QUORVI_SHIPPED_TEMPLATE), file(QStringLiteral("report/st.rmf")));
     if (!makeObjects)
         return;
     GlobalSettings = new TGlobal;

@@ -5,8 +5,8 @@
 #include <QVariantMap>
 
 // A temporary program folder laid out as the program finds it: a new database file with its
-// schema and first operator, the settings file name of the executable "quorvi", and today's
-// date fixed. Unless told otherwise it makes the settings object and the data module of the
+// schema and first operator, the shipped form template in report/st.rmf, the settings file name of
+// the executable "quorvi", and today's date fixed. Unless told otherwise it makes the settings object and the data module of the
 // program, with the connection open, and frees them at its end.
 class ProgramFolder
 {

@@ -1,0 +1,55 @@
+#include "ReportOutput.h"
+
+#include "DataMod.h"
+#include "Global.h"
+#include "PrintBufferRow.h"
+#include "Report.h"
+#include "environment.h"
+#include "errors.h"
+#include "shell.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// The print buffer row of the form, and the report loaded to read it afresh.
+void loadWithFormRow(EntryForm& form, Report& report)
+{
+    WritePrintRow(form);
+    DemoDM->qkdst.close();
+    report.LoadFromFile(TemplatePath()); // a missing file keeps the template held before
+    report.PrepareReport();
+}
+
+}
+
+QString TemplatePath() { return environment::programFolder() + QStringLiteral("report/st.rmf"); }
+
+void PreviewForm(EntryForm& form, Report& report, QWidget* owner)
+{
+    loadWithFormRow(form, report);
+    report.ShowReport(owner);
+}
+
+void PrintForm(EntryForm& form, Report& report, QWidget* owner)
+{
+    loadWithFormRow(form, report);
+    report.PrintWithDialog(owner);
+}
+
+void DesignTemplate(Report& report, QWidget* owner)
+{
+    const QString path = TemplatePath();
+    if (!QFileInfo::exists(path)) {
+        shell::showMessage(QStringLiteral("报表模板没有找到！"));
+        Abort();
+    }
+    report.LoadFromFile(path);
+    report.DesignReport(owner);
+}
+
+void StorePrintOnSave(bool ticked)
+{
+    GlobalSettings->ss_dy = ticked ? QStringLiteral("是") : QStringLiteral("否");
+    GlobalSettings->SaveSettings();
+}

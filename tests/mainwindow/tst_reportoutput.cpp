@@ -1,0 +1,187 @@
+#include "Global.h"
+#include "ReportDesigner.h"
+#include "ReportPreview.h"
+#include "entryfixture.h"
+#include "ini.h"
+#include "reportfixture.h"
+#include "shell.h"
+#include "testsupport.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+
+// The form on paper from the entry page: 打印预览, the print of the form, 设计报表 and
+// 点保存直接打印, through the shipped template in the program folder.
+class TestReportOutput : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<EntryFixture> f;
+
+    void fillForm(const QString& payer)
+    {
+        EntryForm& form = f->form();
+        form.ComboBox1.setText(payer);
+        form.Edit25.setText(QStringLiteral("工本费"));
+        form.Edit29.setText(QStringLiteral("2"));
+        form.Edit33.setText(QStringLiteral("50"));
+    }
+
+    // The texts of the first prepared page of the preview that the click opens, which it closes.
+    QStringList previewTexts(QAbstractButton* button)
+    {
+        QStringList texts;
+        const Report& report = f->page().rmkdst();
+        whenModal([&texts, &report](QWidget* dialog) {
+            auto* preview = qobject_cast<ReportPreview*>(dialog);
+            QVERIFY(preview);
+            QTRY_COMPARE(preview->pageCount(), 1);
+            for (const TemplateItem& item : report.pages().first().items)
+                texts << item.text;
+            preview->close();
+        });
+        button->click();
+        return texts;
+    }
+
+    bool iniWritten() const { return QFile::exists(f->folder.iniFile()); }
+
+private slots:
+    void init()
+    {
+        f = std::make_unique<EntryFixture>();
+        f->page().StartUp();
+    }
+    void cleanup() { f.reset(); }
+
+    void previewShowsTheFormOnThePage()
+    {
+        fillForm(QStringLiteral("洞庭湖区畜牧兽医局"));
+        const QStringList texts = previewTexts(f->page().BitBtn2);
+        QVERIFY(texts.contains(QStringLiteral("洞庭湖区畜牧兽医局")));
+        QVERIFY(texts.contains(QStringLiteral("NO. 1")));
+        QCOMPARE(f->count("wy_djb_bb"), 1);
+    }
+
+    // The checks of the print buffer row end the preview, the print and the export before the
+    // report is touched: no window opens and the buffer stays as it was.
+    void emptyPayerOpensNoPreview_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("打印预览") << "BitBtn2";
+        QTest::newRow("print") << "BitBtn35";
+    }
+    void emptyPayerOpensNoPreview()
+    {
+        QFETCH(QString, button);
+        f->folder.exec(QStringLiteral("insert into wy_djb_bb(xh) values(99)"));
+        shell::Script script;
+        f->widget<QPushButton>(button)->click();
+        QCOMPARE(script.texts(), QStringList{"交款单位不能为空！"});
+        QCOMPARE(f->printDialogs, 0);
+        QCOMPARE(f->count("wy_djb_bb"), 1);
+        QCOMPARE(f->focused(), f->widget("ComboBox1"));
+    }
+
+    // The print of the form goes through the print dialog onto the template's paper; Cancel
+    // prints nothing.
+    void printingTheForm()
+    {
+        fillForm(QStringLiteral("长沙市财政局"));
+        PdfPrintDialog dialog(f->folder.file(QStringLiteral("form.pdf")));
+        const PrintDialogScope scope(dialog.dialog());
+        f->page().BitBtn35->click();
+        QCOMPARE(dialog.asked, 1);
+        const PdfInfo info = pdfInfo(dialog.file);
+        QCOMPARE(info.pages, 1);
+        QCOMPARE(qRound(info.pageSize.width() * 25.4 / 72), 241);
+        QCOMPARE(qRound(info.pageSize.height() * 25.4 / 72), 140);
+        QVERIFY(showTheSame(renderPdfPage(dialog.file, 1, 96), paperImage(f->page().rmkdst().pages().first(), 96)));
+
+        QFile::remove(dialog.file);
+        dialog.answer = false;
+        f->page().BitBtn35->click();
+        QCOMPARE(dialog.asked, 2);
+        QVERIFY(!QFile::exists(dialog.file));
+    }
+
+    // The designer opens on the template over the rows the buffer holds, and leaves them; the
+    // next preview shows the form on the page again.
+    void designerThenPreview()
+    {
+        fillForm(QStringLiteral("长沙市财政局"));
+        QVERIFY(!previewTexts(f->page().BitBtn2).isEmpty());
+        fillForm(QStringLiteral("岳阳市林业局"));
+        bool designed = false;
+        whenModal([&designed](QWidget* dialog) {
+            designed = qobject_cast<ReportDesigner*>(dialog) != nullptr;
+            dialog->close();
+        });
+        f->page().BitBtn4->click();
+        QVERIFY(designed);
+        QCOMPARE(f->folder.value(QStringLiteral("select jkdw from wy_djb_bb")), QStringLiteral("长沙市财政局"));
+        QVERIFY(previewTexts(f->page().BitBtn2).contains(QStringLiteral("岳阳市林业局")));
+    }
+
+    void designWithoutTemplateSaysSo()
+    {
+        QVERIFY(QFile::remove(f->folder.file(QStringLiteral("report/st.rmf"))));
+        shell::Script script;
+        f->page().BitBtn4->click();
+        QCOMPARE(script.texts(), QStringList{"报表模板没有找到！"});
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+    }
+
+    // Without its template the preview shows nothing and says nothing.
+    void previewWithoutTemplateIsEmpty()
+    {
+        QVERIFY(QFile::remove(f->folder.file(QStringLiteral("report/st.rmf"))));
+        fillForm(QStringLiteral("长沙市财政局"));
+        shell::Script script;
+        int pages = -1;
+        whenModal([&pages](QWidget* dialog) {
+            QTest::qWait(50);
+            pages = qobject_cast<ReportPreview*>(dialog)->pageCount();
+            dialog->close();
+        });
+        f->page().BitBtn2->click();
+        QCOMPARE(pages, 0);
+        QVERIFY(script.boxes().isEmpty());
+    }
+
+    void printOnSaveBoxStoresItsState()
+    {
+        QCheckBox* box = f->page().ccbb1;
+        const IniFile ini(f->folder.iniFile());
+        box->setChecked(true);
+        QCOMPARE(GlobalSettings->ss_dy, QStringLiteral("是"));
+        QCOMPARE(ini.readString(QStringLiteral("judge"), QStringLiteral("ss_dy"), QString()), QStringLiteral("是"));
+        box->setChecked(false);
+        QCOMPARE(GlobalSettings->ss_dy, QStringLiteral("否"));
+        QCOMPARE(ini.readString(QStringLiteral("judge"), QStringLiteral("ss_dy"), QString()), QStringLiteral("否"));
+    }
+
+    // Start-up ticks the box only for "是", and only then writes the settings.
+    void startUpTicksTheBox_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<bool>("ticked");
+        QTest::newRow("是") << "是" << true;
+        QTest::newRow("否") << "否" << false;
+        QTest::newRow("yes") << "yes" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void startUpTicksTheBox()
+    {
+        QFETCH(QString, setting);
+        QFETCH(bool, ticked);
+        GlobalSettings->ss_dy = setting;
+        f->page().PrintOnSaveStartUp();
+        QCOMPARE(f->page().ccbb1->isChecked(), ticked);
+        QCOMPARE(iniWritten(), ticked);
+        QCOMPARE(GlobalSettings->ss_dy, setting);
+    }
+};
+
+QTEST_MAIN(TestReportOutput)
+#include "tst_reportoutput.moc"
