@@ -1,4 +1,5 @@
-// Speed of the entry page's database work on a database with years of stored forms:
+// Speed of the entry page's work on a database with years of stored forms: saving, the print
+// buffer row and the form on paper.
 //   quorvi-bench [stored forms, default 100000]
 // Each figure is the median of many runs, printed beside an anchor measured in the same run on
 // the same database: one keyed select of a stored form by its row key through the data module's
@@ -7,6 +8,8 @@
 
 #include "DataMod.h"
 #include "EntryPage.h"
+#include "Report.h"
+#include "ReportOutput.h"
 #include "generate.h"
 #include "programfolder.h"
 #include "shell.h"
@@ -14,10 +17,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <optional>
 
 namespace {
 
@@ -91,9 +95,27 @@ Figure printRow(EntryPage& page, int forms)
     return {"print buffer row", ms};
 }
 
-// Preparing and painting one report page belongs here once the report layer paints pages: measure
-// it with medianMs after a print buffer row, and return its figure.
-std::optional<Figure> reportPage(EntryPage&) { return std::nullopt; }
+// The form on paper: the template loaded, the page prepared from the print buffer's row and painted
+// into an image at screen resolution, as the preview does.
+Figure reportPage(EntryPage& page, int forms)
+{
+    fillForm(page.form, storedNumber(0, forms));
+    page.BitBtn10Click();
+    Report& report = page.rmkdst();
+    const double ms = medianMs(
+        60, [](int) { DemoDM->qkdst.close(); },
+        [&] {
+            report.LoadFromFile(TemplatePath());
+            report.PrepareReport();
+            const ReportPage& first = report.pages().first();
+            QImage image(qRound(first.size.width() * 96 / 254.0), qRound(first.size.height() * 96 / 254.0),
+                         QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            paintPage(painter, first, image.rect(), PaintTarget::Screen);
+        });
+    return {"prepare and paint one report page", ms};
+}
 
 }
 
@@ -116,9 +138,7 @@ int main(int argc, char** argv)
     page.StartUp();
 
     const Figure base = anchor();
-    QList<Figure> figures{save(page, forms), printRow(page, forms)};
-    if (const std::optional<Figure> page1 = reportPage(page))
-        figures.append(*page1);
+    const QList<Figure> figures{save(page, forms), printRow(page, forms), reportPage(page, forms)};
 
     std::printf("%-42s %10.3f ms\n", base.name, base.medianMs);
     for (const Figure& figure : figures)
