@@ -12,13 +12,13 @@
 
 namespace {
 
-// The print buffer row of the form, and the report loaded to read it afresh.
+// The print buffer row of the form, and the report loaded to read it afresh. The preview and the
+// print prepare the pages themselves, once they have opened and after OK.
 void loadWithFormRow(EntryForm& form, Report& report)
 {
     WritePrintRow(form);
     DemoDM->qkdst.close();
     report.LoadFromFile(TemplatePath()); // a missing file keeps the template held before
-    report.PrepareReport();
 }
 
 }
