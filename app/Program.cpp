@@ -34,8 +34,8 @@ int RunProgram()
     enterClicksFocusedButton();
     GlobalSettings = new TGlobal;
     shell::setApplicationTitle(kApplicationTitle);
+    DemoDM = new TDemoDM; // before the main window, whose grids show its lists
     Formmain = new TFormmain;
-    DemoDM = new TDemoDM;
     Formdl = new TFormdl;
 
     Formmain->FormShow();
@@ -48,9 +48,9 @@ int RunProgram()
     GlobalSettings = nullptr;
     delete Formdl;
     Formdl = nullptr;
-    delete DemoDM;
-    DemoDM = nullptr;
     delete Formmain;
     Formmain = nullptr;
+    delete DemoDM;
+    DemoDM = nullptr;
     return 0;
 }

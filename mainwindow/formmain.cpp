@@ -1,12 +1,15 @@
 #include "formmain.h"
 
+#include "DataMod.h"
 #include "EntryPage.h"
+#include "QueryPage.h"
 #include "dl.h"
 #include "guard.h"
 #include "rtl.h"
 #include "widgets.h"
 
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTabWidget>
@@ -22,6 +25,25 @@ QWidget* addPage(QTabWidget* pages, const char* name, const QString& caption)
     page->setObjectName(QLatin1String(name));
     pages->addTab(page, caption);
     return page;
+}
+
+// A page's content filling its tab sheet.
+void fill(QWidget* sheet, QWidget* content)
+{
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+}
+
+// The master-data page's lists: payer units, operators and collection items, each read anew.
+void reloadMasterData()
+{
+    for (const auto& [query, sql] : {std::pair{&DemoDM->qdwf, "select * from wy_jkdwb order by iid "},
+                                     {&DemoDM->qc, "select * from zgxxb order by iid "},
+                                     {&DemoDM->qwpcx, "select * from x_spmcb order by iid "}}) {
+        query->setSql(QLatin1String(sql));
+        query->open();
+    }
 }
 
 }
@@ -41,9 +63,10 @@ TFormmain::TFormmain()
     TabSheet3 = addPage(pg1, "TabSheet3", QStringLiteral("数据备份"));
     pg1->setCurrentWidget(TabSheet1);
     entry = new EntryPage(TabSheet1);
-    auto* entryLayout = new QVBoxLayout(TabSheet1);
-    entryLayout->setContentsMargins(0, 0, 0, 0);
-    entryLayout->addWidget(entry);
+    fill(TabSheet1, entry);
+    records = new QueryPage(TabSheet2, entry, [this] { showPage(TabSheet1); });
+    fill(TabSheet2, records);
+    connect(pg1, &QTabWidget::currentChanged, this, [this] { guarded([this] { pg1Change(); }); });
     entry->ComboBox1->setFocus(); // the first field of the form has the focus when the window opens
 
     // The restored size, centred on the desktop; the window opens maximized.
@@ -73,6 +96,24 @@ void TFormmain::FormShow()
         if (!LoginAndConnect())
             return;
         entry->StartUp();
+        records->StartUp();
         entry->PrintOnSaveStartUp();
     });
+}
+
+void TFormmain::pg1Change()
+{
+    QWidget* page = pg1->currentWidget();
+    if (page == TabSheet1)
+        entry->BitBtn1Click();
+    else if (page == TabSheet2)
+        records->ShowDateWindow();
+    else if (page == TabSheet4)
+        reloadMasterData();
+}
+
+void TFormmain::showPage(QWidget* page)
+{
+    const QSignalBlocker noPageSwitch(pg1);
+    pg1->setCurrentWidget(page);
 }

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 
 class EntryPage;
+class QueryPage;
 class QTabWidget;
 
 // The main window "Quorvi非税收入一般缴款书打印软件": one page control with the entry, query,
@@ -21,6 +22,11 @@ public:
     // Runs the start-up actions in order before the window first shows. An error ends the
     // remaining actions in the default error box; the window still opens.
     void FormShow();
+    // The operator moved pg1 to another page: the entry page starts a new document, the query page
+    // lists the forms of its date window, the master-data page reloads its three lists.
+    void pg1Change();
+    // Makes a page the one shown, as code does: no page switch runs.
+    void showPage(QWidget* page);
 
     QTabWidget* pg1;
     QWidget* TabSheet1; // 票据单据录入
@@ -28,7 +34,8 @@ public:
     QWidget* TabSheet4; // 基础数据管理
     QWidget* TabSheet3; // 数据备份
 
-    EntryPage* entry; // the page of TabSheet1
+    EntryPage* entry;   // the page of TabSheet1
+    QueryPage* records; // the page of TabSheet2
 };
 
 // The main window of the running program.

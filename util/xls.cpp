@@ -111,13 +111,34 @@ std::unique_ptr<QFileDevice> openForWriting(const QString& fileName)
     return file;
 }
 
-// Gives the written file its name, or closes the file written in place; false when any write failed.
-bool finish(QFileDevice& file)
+// Gives the written file its name, or closes the file written in place. Raises the write error
+// when any write failed, the last buffered bytes included: then a file written beside its target
+// is dropped and never takes its name.
+void finish(QFileDevice& file)
 {
-    if (auto* saveFile = qobject_cast<QSaveFile*>(&file))
-        return saveFile->commit();
+    auto* saveFile = qobject_cast<QSaveFile*>(&file);
+    errno = 0;
+    if (!file.flush()) {
+        // A write cut short by a full disk leaves the toolkit without a reason; the system has one.
+        const int reason = errno;
+        const EInOutError error = reason ? fileError(QStringLiteral("write"), file.fileName(), qt_error_string(reason))
+                                         : fileError(QStringLiteral("write"), file);
+        if (saveFile) {
+            saveFile->cancelWriting();
+            saveFile->commit(); // drops the unfinished file
+        } else {
+            file.close();
+        }
+        throw error;
+    }
+    if (saveFile) {
+        if (!saveFile->commit())
+            throw fileError(QStringLiteral("write"), file);
+        return;
+    }
     file.close();
-    return file.error() == QFileDevice::NoError;
+    if (file.error() != QFileDevice::NoError)
+        throw fileError(QStringLiteral("write"), file);
 }
 
 // Names the code page of the texts; without it spreadsheet programs read them as Latin-1.
@@ -157,9 +178,10 @@ void XlsEnd(XlsHandle handle)
 {
     const std::unique_ptr<XlsFile> owned(handle);
     XlsWriteEof(handle);
-    if (!finish(*handle->file))
-        throw fileError(QStringLiteral("write"), *handle->file);
+    finish(*handle->file);
 }
+
+void XlsAbandon(XlsHandle handle) noexcept { delete handle; }
 
 void XlsSetProtection(bool hidden, bool locked)
 {

@@ -19,6 +19,9 @@ using XlsHandle = XlsFile*;
 XlsHandle XlsBegin(const QString& fileName);
 // Writes EOF and closes the file. Raises EInOutError when the file cannot be written.
 void XlsEnd(XlsHandle handle);
+// Closes the file unfinished, after an error. A file written beside its target is dropped, so an
+// existing file of that name stays as it was.
+void XlsAbandon(XlsHandle handle) noexcept;
 
 void XlsSetProtection(bool hidden, bool locked);
 void XlsSetFontFormat(int fontIndex, int formatIndex);

@@ -162,11 +162,7 @@ void EntryPage::buildControls()
 void EntryPage::layOut()
 {
     // The date's ">>>" lies over the right end of the date edit.
-    auto* dateInside = new QHBoxLayout(Edit1);
-    dateInside->setContentsMargins(0, 0, 1, 0);
-    dateInside->addStretch();
-    dateInside->addWidget(BitBtn20);
-    Edit1->setTextMargins(0, 0, BitBtn20->width() + 1, 0);
+    putButtonInside(Edit1, BitBtn20);
     wideEnoughFor(Edit1, QStringLiteral("0000-00-00"));
 
     auto* grid = new QGridLayout;

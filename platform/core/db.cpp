@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -34,24 +35,86 @@ FieldType valueType(sqlite3_stmt* statement, int column)
     }
 }
 
-QVariant readValue(sqlite3_stmt* statement, int column, FieldType type)
+// A text cell of a date column as the date and time it holds: a wall clock reading, like the
+// program's own date values, so no time zone can shift it. Other texts stay texts.
+QVariant storedText(QString text, FieldType type)
 {
-    switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_NULL: return {};
-    case SQLITE_INTEGER: return QVariant::fromValue<qlonglong>(sqlite3_column_int64(statement, column));
-    case SQLITE_FLOAT: return sqlite3_column_double(statement, column);
-    default: break;
-    }
-    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
-                                           sqlite3_column_bytes(statement, column));
-    if (type == FieldType::DateTime) {
-        // A wall clock reading, like the program's own date values: no time zone can shift it.
+    if (type == FieldType::DateTime && text.size() == kStoredDateFormat.size()) {
         const QDateTime stored(QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")),
                                QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss")), Qt::UTC);
-        if (text.size() == kStoredDateFormat.size() && stored.isValid())
+        if (stored.isValid())
             return stored;
     }
     return text;
+}
+
+// How a cell is kept in a query's row buffer: a tag byte, then 8 bytes of an integer or double,
+// or a 4-byte length and the UTF-8 bytes of a text.
+enum CellTag : char { NullCell, IntegerCell, FloatCell, TextCell };
+
+void appendCell(QByteArray& cells, sqlite3_stmt* statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_NULL: cells.append(char(NullCell)); break;
+    case SQLITE_INTEGER: {
+        const qint64 value = sqlite3_column_int64(statement, column);
+        cells.append(char(IntegerCell)).append(reinterpret_cast<const char*>(&value), sizeof value);
+        break;
+    }
+    case SQLITE_FLOAT: {
+        const double value = sqlite3_column_double(statement, column);
+        cells.append(char(FloatCell)).append(reinterpret_cast<const char*>(&value), sizeof value);
+        break;
+    }
+    default: {
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        const qint32 length = sqlite3_column_bytes(statement, column);
+        cells.append(char(TextCell)).append(reinterpret_cast<const char*>(&length), sizeof length).append(text, length);
+        break;
+    }
+    }
+}
+
+// The length of the cell that starts at the pointer, tag included.
+qsizetype cellLength(const char* cell)
+{
+    switch (*cell) {
+    case NullCell: return 1;
+    case TextCell: {
+        qint32 length;
+        std::memcpy(&length, cell + 1, sizeof length);
+        return 1 + qsizetype(sizeof length) + length;
+    }
+    default: return 9;
+    }
+}
+
+QVariant readCell(const char* cell, FieldType type)
+{
+    switch (*cell) {
+    case NullCell: return {};
+    case IntegerCell: {
+        qint64 value;
+        std::memcpy(&value, cell + 1, sizeof value);
+        return QVariant::fromValue<qlonglong>(value);
+    }
+    case FloatCell: {
+        double value;
+        std::memcpy(&value, cell + 1, sizeof value);
+        return value;
+    }
+    default: {
+        qint32 length;
+        std::memcpy(&length, cell + 1, sizeof length);
+        return storedText(QString::fromUtf8(cell + 1 + sizeof length, length), type);
+    }
+    }
+}
+
+// A name of the database's own (a table, a column) as an identifier of a statement.
+QString quotedName(const char* name)
+{
+    return QLatin1Char('"') + QString::fromUtf8(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
 }
 
 bool isWordCharacter(QChar c)
@@ -266,7 +329,10 @@ void Query::close()
     m_active = false;
     m_names.clear();
     m_types.clear();
-    m_rows.clear();
+    m_cells.clear();
+    m_rowStarts.clear();
+    m_table.clear();
+    m_keyColumn = -1;
     m_row = 0;
     m_eof = true;
     if (wasActive)
@@ -354,28 +420,70 @@ void Query::open()
         typeFromValues[c] = declared == nullptr;
         m_types.append(declaredType(declared));
     }
+    findDeleteKey(statement.handle);
     int rc;
     while ((rc = sqlite3_step(statement.handle)) == SQLITE_ROW) {
-        QVector<QVariant> row(columns);
+        m_rowStarts.append(m_cells.size());
         for (int c = 0; c < columns; ++c) {
             if (typeFromValues[c] && sqlite3_column_type(statement.handle, c) != SQLITE_NULL) {
                 m_types[c] = valueType(statement.handle, c);
                 typeFromValues[c] = false;
             }
-            row[c] = readValue(statement.handle, c, m_types[c]);
+            appendCell(m_cells, statement.handle, c);
         }
-        m_rows.append(row);
     }
     if (rc != SQLITE_DONE) {
-        m_names.clear();
-        m_types.clear();
-        m_rows.clear();
-        fail();
+        const QString reason = QString::fromUtf8(sqlite3_errmsg(m_connection.handle()));
+        close();
+        throw EDatabaseError(reason);
     }
     m_active = true;
     m_row = 0;
-    m_eof = m_rows.isEmpty();
+    m_eof = m_rowStarts.isEmpty();
     emit opened();
+    emit currentRowChanged(recNo());
+}
+
+void Query::findDeleteKey(sqlite3_stmt* statement)
+{
+    for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+        const char* table = sqlite3_column_table_name(statement, c);
+        const char* column = sqlite3_column_origin_name(statement, c);
+        int primaryKey = 0;
+        if (table && column
+            && sqlite3_table_column_metadata(m_connection.handle(), sqlite3_column_database_name(statement, c), table,
+                                             column, nullptr, nullptr, nullptr, &primaryKey, nullptr)
+                   == SQLITE_OK
+            && primaryKey) {
+            m_table = quotedName(table);
+            m_keyName = quotedName(column);
+            m_keyColumn = c;
+            return;
+        }
+    }
+}
+
+void Query::deleteCurrentRow()
+{
+    if (!m_active || m_rowStarts.isEmpty())
+        return;
+    if (m_keyColumn < 0)
+        throw EDatabaseError(QStringLiteral("%1: the rows of this list cannot be deleted").arg(objectName()));
+    Statement statement;
+    const QByteArray sql = QStringLiteral("delete from %1 where %2 = ?").arg(m_table, m_keyName).toUtf8();
+    if (sqlite3_prepare_v2(m_connection.handle(), sql.constData(), int(sql.size()), &statement.handle, nullptr)
+            != SQLITE_OK
+        || sqlite3_bind_int64(statement.handle, 1, value(m_row, m_keyColumn).toLongLong()) != SQLITE_OK
+        || sqlite3_step(statement.handle) != SQLITE_DONE)
+        fail();
+    const int removed = m_row;
+    emit rowAboutToBeRemoved(removed);
+    m_rowStarts.remove(removed);
+    m_row = qMin(removed, recordCount() - 1);
+    if (m_row < 0)
+        m_row = 0;
+    m_eof = m_rowStarts.isEmpty();
+    emit rowRemoved(removed);
     emit currentRowChanged(recNo());
 }
 
@@ -395,13 +503,13 @@ int Query::execSql()
 void Query::first()
 {
     m_row = 0;
-    m_eof = m_rows.isEmpty();
+    m_eof = m_rowStarts.isEmpty();
     emit currentRowChanged(recNo());
 }
 
 void Query::next()
 {
-    if (m_row + 1 < m_rows.size()) {
+    if (m_row + 1 < recordCount()) {
         ++m_row;
         emit currentRowChanged(m_row);
     } else {
@@ -411,11 +519,19 @@ void Query::next()
 
 void Query::setRecNo(int row)
 {
-    if (row < 0 || row >= m_rows.size() || row == m_row)
+    if (row < 0 || row >= recordCount() || row == m_row)
         return;
     m_row = row;
     m_eof = false;
     emit currentRowChanged(m_row);
+}
+
+QVariant Query::value(int row, int column) const
+{
+    const char* cell = m_cells.constData() + m_rowStarts[row];
+    for (int c = 0; c < column; ++c)
+        cell += cellLength(cell);
+    return readCell(cell, m_types[column]);
 }
 
 int Query::fieldIndex(const QString& name) const
@@ -428,7 +544,7 @@ int Query::fieldIndex(const QString& name) const
 
 Field Query::field(int row, int column) const
 {
-    return Field(m_names[column], m_types[column], m_rows[row][column]);
+    return Field(m_names[column], m_types[column], value(row, column));
 }
 
 Field Query::fieldByName(const QString& name) const
@@ -436,7 +552,7 @@ Field Query::fieldByName(const QString& name) const
     const int column = fieldIndex(name);
     if (column < 0)
         throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(objectName(), name));
-    if (m_rows.isEmpty())
+    if (m_rowStarts.isEmpty())
         return Field(m_names[column], m_types[column], QVariant());
     return field(m_row, column);
 }

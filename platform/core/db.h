@@ -8,6 +8,7 @@
 #include <QVector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // The database file: a SQLCipher database opened with its key. Statements run through Query.
 class Connection
@@ -132,33 +133,42 @@ public:
     int execSql();
 
     bool active() const { return m_active; }
-    int recordCount() const { return int(m_rows.size()); }
+    int recordCount() const { return int(m_rowStarts.size()); }
     bool eof() const { return m_eof; }
     void first();
     void next();
     // The current row, 0 for the first; -1 when there is none.
-    int recNo() const { return m_active && !m_rows.isEmpty() ? m_row : -1; }
+    int recNo() const { return m_active && !m_rowStarts.isEmpty() ? m_row : -1; }
     void setRecNo(int row);
 
     int fieldCount() const { return int(m_names.size()); }
     const QStringList& fieldNames() const { return m_names; }
     FieldType fieldType(int column) const { return m_types[column]; }
-    QVariant value(int row, int column) const { return m_rows[row][column]; }
+    QVariant value(int row, int column) const;
     Field field(int row, int column) const;
     // The column of the current row; a name that the result lacks raises EDatabaseError.
     Field fieldByName(const QString& name) const;
     int fieldIndex(const QString& name) const;
 
+    // Deletes the current row from the table that the list reads, by that table's key, and takes it
+    // out of the list; the next row, or the last, becomes current. Nothing happens on an empty or
+    // closed list. A list without the key of one table raises EDatabaseError.
+    void deleteCurrentRow();
+
 signals:
     void opened();
     void closed();
     void currentRowChanged(int row);
+    void rowAboutToBeRemoved(int row);
+    void rowRemoved(int row);
 
 private:
     struct Statement;
     // Compiles the statement text and binds every parameter.
     void prepare(Statement& statement) const;
     void bindAll(Statement& statement) const;
+    // Remembers the table and the key column through which the rows can be deleted, if any.
+    void findDeleteKey(sqlite3_stmt* statement);
     [[noreturn]] void fail() const;
 
     Connection& m_connection;
@@ -166,7 +176,13 @@ private:
     QHash<QString, QVariant> m_params;
     QStringList m_names;
     QVector<FieldType> m_types;
-    QVector<QVector<QVariant>> m_rows;
+    // The rows as the database gave them, kept compact so that long lists open fast: one buffer of
+    // cells and where each row starts in it. Values are converted when they are read.
+    QByteArray m_cells;
+    QVector<qsizetype> m_rowStarts;
+    QString m_table;
+    QString m_keyName;
+    int m_keyColumn = -1;
     int m_row = 0;
     bool m_eof = true;
     bool m_active = false;

@@ -16,6 +16,8 @@ QueryModel::QueryModel(Query& query, QObject* parent) : QAbstractTableModel(pare
         beginResetModel();
         endResetModel();
     });
+    connect(&query, &Query::rowAboutToBeRemoved, this, [this](int row) { beginRemoveRows({}, row, row); });
+    connect(&query, &Query::rowRemoved, this, [this] { endRemoveRows(); });
     connect(&query, &Query::currentRowChanged, this, [this] {
         if (rowCount() > 0)
             emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);

@@ -17,6 +17,7 @@ public:
     {
         QString field;
         QString title;
+        int width = 64; // pixels, where a grid lays the column out
     };
 
     explicit QueryModel(Query& query, QObject* parent = nullptr);
@@ -24,6 +25,9 @@ public:
     Query& query() const { return m_query; }
     // The columns to show; none given shows every field under its own name.
     void setColumns(const QList<Column>& columns);
+    const QList<Column>& columns() const { return m_columns; }
+    // The query's field shown in a column of the grid.
+    QString fieldOf(int column) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -31,9 +35,6 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    // The query's field shown in a column of the grid.
-    QString fieldOf(int column) const;
-
     Query& m_query;
     QList<Column> m_columns;
 };

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
@@ -29,6 +30,13 @@ QMessageBox::Icon toQtIcon(Icon icon)
 int showBox(const QString& text, const QString& caption, Buttons buttons, Icon icon)
 {
     QMessageBox box(toQtIcon(icon), caption, text, QMessageBox::NoButton, QApplication::activeWindow());
+    if (buttons == Buttons::OkCancel) {
+        // The data grids' own question, in the English of their platform.
+        QAbstractButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+        box.exec();
+        return box.clickedButton() == ok ? Ok : Cancel;
+    }
     if (buttons != Buttons::Ok) {
         QAbstractButton* yes = box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
         QAbstractButton* no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
@@ -51,7 +59,7 @@ int record(Box::Kind kind, const QString& caption, const QString& text, Buttons 
     g_script->m_boxes.append({kind, caption, text});
     if (!g_script->m_answers.isEmpty())
         return g_script->m_answers.takeFirst();
-    return buttons == Buttons::Ok ? Ok : Yes;
+    return buttons == Buttons::Ok || buttons == Buttons::OkCancel ? Ok : Yes;
 }
 
 void setApplicationTitle(const QString& title)
@@ -86,6 +94,23 @@ int messageBox(const QString& text, const QString& caption, Buttons buttons, Ico
     if (g_script)
         return record(buttons == Buttons::Ok ? Box::Message : Box::Question, caption, text, buttons);
     return showBox(text, caption, buttons, icon);
+}
+
+QString saveFileName(const QString& filter, const QString& defaultExtension)
+{
+    if (g_script) {
+        g_script->m_fileDialogs.append(filter);
+        return g_script->m_fileNames.isEmpty() ? QString() : g_script->m_fileNames.takeFirst();
+    }
+    QFileDialog dialog(QApplication::activeWindow());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setDefaultSuffix(defaultExtension);
+    // "Excel files (*.xls) | *.xls": the description, which names its patterns as the toolkit wants.
+    dialog.setNameFilter(filter.section(QLatin1Char('|'), 0, 0).trimmed());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
 }
 
 void openFolder(const QString& folder)

@@ -11,7 +11,7 @@ namespace shell {
 
 // Button identifiers as message boxes return them.
 enum Answer { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
-enum class Buttons { Ok, YesNo, YesNoCancel };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class Icon { None, Information, Warning, Question, Stop };
 
 void setApplicationTitle(const QString& title);
@@ -25,6 +25,11 @@ void showError(const QString& text);
 
 // A message box with its own caption, buttons and icon; returns the button pressed.
 int messageBox(const QString& text, const QString& caption, Buttons buttons, Icon icon);
+
+// The save dialog: the operator names a file to write. The filter is "description | pattern";
+// a name typed without an extension gets the default one, and an existing file is chosen without a
+// question. Returns the chosen name, empty when the operator cancelled.
+QString saveFileName(const QString& filter, const QString& defaultExtension);
 
 // Opens the folder in the desktop's file manager.
 void openFolder(const QString& folder);
@@ -55,6 +60,10 @@ public:
     Script& operator=(const Script&) = delete;
 
     void answer(int button) { m_answers.append(button); }
+    // The name that the next save dialog returns; without one it returns "" (cancelled).
+    void answerFileName(const QString& fileName) { m_fileNames.append(fileName); }
+    // The filters of the save dialogs shown, in order.
+    const QStringList& fileDialogs() const { return m_fileDialogs; }
     const QList<Box>& boxes() const { return m_boxes; }
     QStringList texts() const;
     const QStringList& openedFolders() const { return m_folders; }
@@ -63,8 +72,11 @@ public:
 private:
     friend int record(Box::Kind, const QString&, const QString&, Buttons);
     friend void openFolder(const QString&);
+    friend QString saveFileName(const QString&, const QString&);
 
     QList<int> m_answers;
+    QStringList m_fileNames;
+    QStringList m_fileDialogs;
     QList<Box> m_boxes;
     QStringList m_folders;
 };

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -88,6 +89,15 @@ void wideEnoughFor(QLineEdit* edit, const QString& sample)
     constexpr int air = 4; // the edit's own inner margin and the caret
     edit->setMinimumWidth(QFontMetrics(edit->font()).horizontalAdvance(sample) + margins.left() + margins.right()
                           + 2 * (frame + air));
+}
+
+void putButtonInside(QLineEdit* edit, QAbstractButton* button)
+{
+    auto* inside = new QHBoxLayout(edit);
+    inside->setContentsMargins(0, 0, 1, 0);
+    inside->addStretch();
+    inside->addWidget(button);
+    edit->setTextMargins(0, 0, button->width() + 1, 0);
 }
 
 void pickWith(QTableView* grid, QAbstractButton* button)

@@ -43,6 +43,9 @@ void fitToText(QPushButton* button, QSize atLeast);
 // An edit at least wide enough to show the sample text whole, beside its text margins.
 void wideEnoughFor(QLineEdit* edit, const QString& sample);
 
+// A small button over the right end of an edit, with the edit's text kept clear of it.
+void putButtonInside(QLineEdit* edit, QAbstractButton* button);
+
 // Enter or a double-click on a pick list's grid clicks its button (确定).
 void pickWith(QTableView* grid, QAbstractButton* button);
 

@@ -181,6 +181,71 @@ private slots:
         QVERIFY(q.eof());
     }
 
+    // Rows keep every kind of value as the database gave it, however many rows and texts of any
+    // length come before: nulls, integers beyond 32 bits, doubles, long and empty texts, dates.
+    void rowsKeepTheirValues()
+    {
+        Connection db;
+        QTemporaryDir dir;
+        db.create(dir.filePath(QStringLiteral("v.db")), QStringLiteral("k"));
+        db.execute("create table v (iid integer primary key, name text, n integer, x real, d datetime);"
+                   "with recursive k(i) as (select 1 union all select i + 1 from k where i < 3000) "
+                   "insert into v select i, case i % 3 when 0 then null when 1 then '' else substr(hex(randomblob(i)), 1, i) end, "
+                   "i * 4000000000, i / 8.0, printf('2026-03-%02d 00:00:00', i % 28 + 1) from k;");
+        Query q(db, QStringLiteral("q"));
+        q.addSql(QStringLiteral("select v.*, n + 1 as expr1001 from v order by iid"));
+        q.open();
+        QCOMPARE(q.recordCount(), 3000);
+        QCOMPARE(q.fieldType(q.fieldIndex(QStringLiteral("expr1001"))), FieldType::Integer);
+        for (int row : {0, 1, 2, 1498, 2999}) {
+            const int i = row + 1;
+            q.setRecNo(row);
+            const Field name = q.fieldByName(QStringLiteral("name"));
+            QCOMPARE(name.isNull(), i % 3 == 0);
+            QCOMPARE(name.asString().size(), i % 3 == 2 ? i : 0);
+            QCOMPARE(q.fieldByName(QStringLiteral("n")).value().toLongLong(), i * 4000000000LL);
+            QCOMPARE(q.fieldByName(QStringLiteral("x")).asString(), rtl::FloatToStr(i / 8.0L));
+            QCOMPARE(q.fieldByName(QStringLiteral("d")).asDateTime(), QDateTime(QDate(2026, 3, i % 28 + 1), QTime(0, 0), Qt::UTC));
+            QCOMPARE(q.fieldByName(QStringLiteral("expr1001")).asString(), QString::number(i * 4000000000LL + 1));
+        }
+    }
+
+    // A list deletes its current row from the table it reads, by that table's key, and keeps the
+    // rest; the row after it becomes current, or the last row when it was the last.
+    void deletingTheCurrentRow()
+    {
+        Connection db;
+        QTemporaryDir dir;
+        db.create(dir.filePath(QStringLiteral("del.db")), QStringLiteral("k"));
+        db.execute("create table w (iid integer primary key autoincrement, name text);"
+                   "insert into w(name) values('a'), ('b'), ('c'), ('d');");
+        Query q(db, QStringLiteral("q"));
+        q.addSql(QStringLiteral("select name, iid from w where name <> 'a' order by iid"));
+        q.open();
+        QList<int> removed;
+        connect(&q, &Query::rowRemoved, this, [&removed](int row) { removed << row; });
+        q.setRecNo(1);
+        q.deleteCurrentRow();
+        QCOMPARE(removed, QList<int>{1});
+        QCOMPARE(q.recordCount(), 2);
+        QCOMPARE(q.fieldByName(QStringLiteral("name")).asString(), QStringLiteral("d"));
+        q.deleteCurrentRow();
+        QCOMPARE(q.recNo(), 0);
+        QCOMPARE(q.fieldByName(QStringLiteral("name")).asString(), QStringLiteral("b"));
+        QCOMPARE(firstColumn(db, QStringLiteral("select name from w order by iid")), QStringList({"a", "b"}));
+        q.deleteCurrentRow();
+        QCOMPARE(q.recordCount(), 0);
+        QVERIFY(q.eof());
+        q.deleteCurrentRow(); // an empty list: nothing happens
+        QCOMPARE(firstColumn(db, QStringLiteral("select name from w order by iid")), QStringList({"a"}));
+
+        // A list that is no rows of one table with a key cannot delete.
+        Query sum(db, QStringLiteral("sum"));
+        sum.addSql(QStringLiteral("select count(*) from w"));
+        sum.open();
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, sum.deleteCurrentRow());
+    }
+
     void failedStatementRaises()
     {
         Query q(m_db, QStringLiteral("q"));

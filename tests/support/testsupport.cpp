@@ -1,6 +1,8 @@
 #include "testsupport.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QProcess>
 #include <csignal>
 #include <ctime>
 
@@ -64,4 +66,22 @@ QByteArray readBytes(const QString& name)
 {
     QFile file(name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool readWithXlrd(const QString& fileName, QJsonArray& cells, QString& error)
+{
+    const char* script = R"(
+import json, sys, xlrd
+sheet = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)
+print(json.dumps([[r, c, sheet.cell_type(r, c), sheet.cell_value(r, c)]
+                  for r in range(sheet.nrows) for c in range(sheet.ncols) if sheet.cell_type(r, c) != xlrd.XL_CELL_EMPTY]))
+)";
+    QProcess reader;
+    reader.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), fileName});
+    if (!reader.waitForFinished(120000) || reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0) {
+        error = QStringLiteral("python3-xlrd: ") + reader.errorString() + QString::fromLocal8Bit(reader.readAllStandardError());
+        return false;
+    }
+    cells = QJsonDocument::fromJson(reader.readAllStandardOutput()).array();
+    return true;
 }

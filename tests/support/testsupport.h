@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QJsonArray>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -45,6 +46,11 @@ private:
 bool writeBytes(const QString& name, const QByteArray& bytes);
 // The bytes of a file; empty when it cannot be read.
 QByteArray readBytes(const QString& name);
+
+// The cells of a worksheet file as Debian's python3-xlrd reads them, told no encoding: one
+// [row, column, kind, value] for every cell that is not empty, kind 1 for a text and 2 for a number.
+// Returns false, with the reason, when the reader is missing or fails.
+bool readWithXlrd(const QString& fileName, QJsonArray& cells, QString& error);
 
 // Bytes written as a hexadecimal text "0A 00 ..." for readable comparisons.
 QByteArray hexBytes(const QByteArray& bytes);

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QDialog>
+#include <QHash>
+#include <QTableView>
+
+class QueryModel;
+class QCheckBox;
+class QLineEdit;
+
+// A data grid over the rows of a query, as the desktop's data grids behave: an indicator column at
+// the left whose right-most marks show the current row, titles that carry sort markers, read-only
+// cells, Tab and Enter moving from cell to cell, Ctrl+F to find a text and Ctrl+Del to delete the
+// current row from its table after the question "Delete record?".
+class DataGrid : public QTableView
+{
+    Q_OBJECT
+
+public:
+    // The pixels at the right of the indicator column that hold the current-row mark.
+    static constexpr int kIndicatorMarks = 11;
+
+    enum class SortMarker { None, Ascending, Descending };
+
+    explicit DataGrid(QWidget* parent);
+
+    // Shows the model's columns with their titles and widths and follows its query: the grid's
+    // current row is the query's current row.
+    void setQueryModel(QueryModel* model);
+    QueryModel* queryModel() const { return m_model; }
+
+    // Whole rows are selected instead of single cells.
+    void setRowSelect(bool rowSelect);
+    // The indicator column is shown (on in a new grid).
+    void setIndicatorVisible(bool visible);
+    bool indicatorVisible() const;
+    int indicatorWidth() const;
+
+    // A click on a column's title: the column gets the ascending marker, or its marker turns; with
+    // Ctrl the other columns keep theirs. The rows are not re-sorted.
+    void clickTitle(int column, Qt::KeyboardModifiers modifiers);
+    SortMarker sortMarker(int column) const { return m_markers.value(column, SortMarker::None); }
+
+    // Ctrl+Del: asks "Delete record?" and on OK deletes the current row from its table.
+    void deleteCurrentRecord();
+    // Ctrl+F: the find dialog over the grid's cells.
+    void showFindDialog();
+    // Moves to the next cell after the current one whose text contains the text (or equals it);
+    // false when there is none.
+    bool findNext(const QString& text, bool wholeCell, Qt::CaseSensitivity caseSensitivity);
+
+    // Paints the indicator cell of a row; the grid's indicator calls it for every row it shows.
+    virtual void paintIndicator(QPainter& painter, const QRect& cell, int row) const;
+
+protected:
+    // The indicator column's width at a layout of the columns: the marks alone.
+    virtual int layoutIndicatorWidth() const;
+
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // Lays the columns out, each time the list opens or closes: the data columns' widths (as the
+    // operator last sized them), then the indicator column's width.
+    void layoutColumns();
+    void setIndicatorWidth(int width);
+
+    QueryModel* m_model = nullptr;
+    QList<int> m_widths;
+    QHash<int, SortMarker> m_markers;
+};
+
+// The grid's find dialog "Find": a text, whole cell and case options, "Find next" and "Close".
+class GridFindDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit GridFindDialog(DataGrid* grid);
+
+    // "Find next": moves the grid to the next cell with the text; "Text not found." when none is left.
+    void findNextClick();
+
+    QLineEdit* text;
+    QCheckBox* wholeCell;
+    QCheckBox* matchCase;
+
+private:
+    DataGrid* m_grid;
+};

@@ -1,0 +1,97 @@
+#include "SaveGridAsXls.h"
+
+#include "datagrid.h"
+#include "db.h"
+#include "querymodel.h"
+#include "shell.h"
+#include "xls.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <exception>
+
+namespace {
+
+// The hour-glass for as long as it lives.
+struct BusyCursor
+{
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+// One cell of a record, its kind chosen by the type of its field. Integers that a 16-bit
+// INTEGER cell cannot hold are written as numbers.
+void writeCell(XlsHandle xls, int row, int column, const Field& field)
+{
+    switch (field.type()) {
+    case FieldType::Integer: {
+        const qint64 value = field.isNull() ? 0 : field.value().toLongLong();
+        if (value >= 0 && value <= 0xFFFF)
+            XlsWriteInteger(xls, row, column, quint16(value));
+        else
+            XlsWriteNumber(xls, row, column, double(value));
+        break;
+    }
+    case FieldType::Float: XlsWriteNumber(xls, row, column, double(field.asFloat())); break;
+    default: XlsWriteLabel(xls, row, column, field.asString()); break;
+    }
+}
+
+void writeSheet(XlsHandle xls, Query& dataset, const DataGrid* grid)
+{
+    const QueryModel* model = grid->queryModel();
+    XlsWriteFormat(xls, QStringLiteral("yyyy-mm-dd hh:mm:ss"));
+    for (int column = 0; column < model->columnCount(); ++column)
+        if (!grid->isColumnHidden(column))
+            XlsWriteLabel(xls, 0, column, model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+
+    const int records = dataset.recordCount();
+    for (int record = 0; record < records; ++record) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            if (!grid->isColumnHidden(column)) {
+                // A cell that cannot be read (a field the list lacks, a value of the wrong kind)
+                // stays empty; the export goes on.
+                try {
+                    const int field = dataset.fieldIndex(model->fieldOf(column));
+                    if (field >= 0)
+                        writeCell(xls, record + 1, column, dataset.field(record, field));
+                } catch (const std::exception&) {
+                }
+            }
+            // Repaints, and nothing else, so that no command can change the list under the walk.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+    }
+}
+
+}
+
+void SaveGridAsXls(Query& dataset, DataGrid* grid)
+{
+    if (!dataset.active() || dataset.recordCount() < 1)
+        return;
+    if (dataset.recordCount() > kMaxXlsRecords) {
+        shell::showMessage(QStringLiteral("列表有%1条记录，Excel工作表最多只能容纳%2条，请缩小查询范围后再导出。")
+                               .arg(dataset.recordCount())
+                               .arg(kMaxXlsRecords));
+        return;
+    }
+    const QString fileName = shell::saveFileName(QStringLiteral("Excel files (*.xls) | *.xls"), QStringLiteral("xls"));
+    if (fileName.isEmpty())
+        return;
+    {
+        BusyCursor busy;
+        XlsHandle xls = XlsBegin(fileName);
+        try {
+            writeSheet(xls, dataset, grid);
+        } catch (...) {
+            XlsAbandon(xls);
+            dataset.first();
+            throw;
+        }
+        dataset.first();
+        XlsEnd(xls);
+    }
+    shell::showMessage(QStringLiteral("数据导出完毕！"));
+    shell::openFolder(QFileInfo(fileName).absolutePath() + QLatin1Char('/'));
+}
