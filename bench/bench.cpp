@@ -13,6 +13,7 @@
 #include "generate.h"
 #include "programfolder.h"
 #include "shell.h"
+#include "timing.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,21 +34,6 @@ struct Figure
     const char* name;
     double medianMs;
 };
-
-// The median in milliseconds of runs of the step; prepare runs before each, untimed.
-double medianMs(int runs, const std::function<void(int)>& prepare, const std::function<void()>& step)
-{
-    QList<double> times;
-    for (int run = 0; run < runs; ++run) {
-        prepare(run);
-        QElapsedTimer timer;
-        timer.start();
-        step();
-        times.append(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 // A stored number spread over the whole table, the same in every run of the benchmark.
 int storedNumber(int run, int forms) { return int((qint64(run) * 7919) % forms) + 1; }

@@ -79,17 +79,6 @@ QByteArray recordText(const QString& text)
     return gbk::cutToWholeCharacters(gbk::encode(text), kMaxTextBytes);
 }
 
-// The error for a file that cannot be created or written, naming the file and the reason.
-EInOutError fileError(const QString& action, const QString& fileName, const QString& reason)
-{
-    return EInOutError(QStringLiteral("Cannot %1 file \"%2\". %3").arg(action, fileName, reason));
-}
-
-EInOutError fileError(const QString& action, const QFileDevice& file)
-{
-    return fileError(action, file.fileName(), file.errorString());
-}
-
 // A folder without write bits refuses new files, the temporary file too, even for the
 // administrator. There only an existing file with write bits can be written, in place. Elsewhere
 // the file is written beside its target, or in place where the system refuses the temporary file.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileDevice>
 #include <QString>
 #include <exception>
 
@@ -48,6 +49,18 @@ class EInOutError : public Exception
 {
     using Exception::Exception;
 };
+
+// The error of a file that cannot be opened, created, read or written, in the framework's form:
+// Cannot <action> file "<name>". <the system's reason>
+inline EInOutError fileError(const QString& action, const QString& fileName, const QString& reason)
+{
+    return EInOutError(QStringLiteral("Cannot %1 file \"%2\". %3").arg(action, fileName, reason));
+}
+
+inline EInOutError fileError(const QString& action, const QFileDevice& file)
+{
+    return fileError(action, file.fileName(), file.errorString());
+}
 
 // Throws the silent cancellation.
 [[noreturn]] inline void Abort() { throw EAbort(); }

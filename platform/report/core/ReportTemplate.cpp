@@ -250,7 +250,7 @@ ReportTemplate readTemplate(const QString& fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+        throw fileError(QStringLiteral("open"), file);
     return TemplateReader(fileName, file).read();
 }
 
@@ -272,7 +272,7 @@ void writeTemplate(const QString& fileName, const ReportTemplate& report)
     // the buffered flush inside commit() would take the short copy for whole and put it in place.
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw EInOutError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+        throw fileError(QStringLiteral("create"), file);
     if (file.write(text) != text.size() || !file.commit())
-        throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
+        throw fileError(QStringLiteral("write"), file);
 }

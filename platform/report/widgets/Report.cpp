@@ -2,6 +2,7 @@
 
 #include "ReportPrinter.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 Report::Report(Query& data) : m_data(data) {}
@@ -24,4 +25,10 @@ bool Report::LoadFromFile(const QString& fileName)
 void Report::PrepareReport()
 {
     m_pages = m_loaded ? prepareReport(m_template, reportRows(m_data)) : QList<ReportPage>();
+}
+
+QStringList Report::ExportToJpeg(const QString& fileName) const
+{
+    const QFileInfo file(fileName);
+    return exportPagesToJpeg(m_pages, QDir(file.path()).filePath(file.completeBaseName()));
 }

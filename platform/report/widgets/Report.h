@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReportPages.h"
+#include "JpegExport.h"
 
 #include <QString>
 #include <memory>
@@ -31,6 +31,11 @@ public:
     // there are no pages.
     void PrepareReport();
     const QList<ReportPage>& pages() const { return m_pages; }
+
+    // The JPEG export of the prepared pages to a file name: one file per page in the file's folder,
+    // named by the file's name without its extension, the page number in four digits and ".jpg"
+    // ("/x/12.jpg" gives "/x/120001.jpg", ...). Returns the files written; see exportPagesToJpeg.
+    QStringList ExportToJpeg(const QString& fileName) const;
 
     // The modal preview window; it prepares the pages itself once it has opened.
     void ShowReport(QWidget* owner);

@@ -1,0 +1,40 @@
+#include "JpegExport.h"
+
+#include "JpegFile.h"
+
+#include <QPainter>
+
+namespace {
+
+constexpr int kDotsPerInch = 96;
+constexpr int kQuality = 100;
+constexpr double kTenthsPerInch = 254.0;
+
+// The page painted as it prints into a white RGB image at 96 dpi.
+QImage pageImage(const ReportPage& page)
+{
+    const QSize pixels(qRound(page.size.width() * kDotsPerInch / kTenthsPerInch),
+                       qRound(page.size.height() * kDotsPerInch / kTenthsPerInch));
+    QImage image(pixels, QImage::Format_RGB32);
+    const int dotsPerMeter = qRound(kDotsPerInch / 0.0254);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paintPage(painter, page, image.rect(), PaintTarget::Paper);
+    painter.end();
+    return image;
+}
+
+}
+
+QStringList exportPagesToJpeg(const QList<ReportPage>& pages, const QString& name)
+{
+    QStringList files;
+    for (const ReportPage& page : pages) {
+        const QString file = QStringLiteral("%1%2.jpg").arg(name).arg(files.size() + 1, 4, 10, QLatin1Char('0'));
+        writeJpeg(pageImage(page), file, kQuality, true);
+        files.append(file);
+    }
+    return files;
+}

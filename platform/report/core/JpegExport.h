@@ -1,0 +1,14 @@
+#pragma once
+
+#include "ReportPages.h"
+
+#include <QStringList>
+
+// The report's JPEG export: each page painted as it prints, into a white RGB image of the page's
+// own size at 96 dpi (A4 is 794 x 1123 pixels), written as a progressive JPEG of quality 100.
+// The files are the name followed by the page number in four digits and ".jpg": the name
+// "/x/Exportone/12" gives "/x/Exportone/120001.jpg", "/x/Exportone/120002.jpg", ... Existing files
+// of those names are replaced; no page writes no file. Returns the files written, in page order.
+// Raises EInOutError naming the file and the reason when one cannot be written; the pages before
+// it stay written.
+QStringList exportPagesToJpeg(const QList<ReportPage>& pages, const QString& name);
