@@ -1,5 +1,6 @@
 #include "formmain.h"
 
+#include "BackupPage.h"
 #include "EntryPage.h"
 #include "dl.h"
 #include "guard.h"
@@ -45,6 +46,10 @@ TFormmain::TFormmain()
     entryLayout->setContentsMargins(0, 0, 0, 0);
     entryLayout->addWidget(entry);
     entry->ComboBox1->setFocus(); // the first field of the form has the focus when the window opens
+    backup = new BackupPage(TabSheet3);
+    auto* backupLayout = new QVBoxLayout(TabSheet3);
+    backupLayout->setContentsMargins(0, 0, 0, 0);
+    backupLayout->addWidget(backup);
 
     // The restored size, centred on the desktop; the window opens maximized.
     resize(1102, 628);

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 
+class BackupPage;
 class EntryPage;
 class QTabWidget;
 
@@ -29,6 +30,7 @@ public:
     QWidget* TabSheet3; // 数据备份
 
     EntryPage* entry; // the page of TabSheet1
+    BackupPage* backup; // the page of TabSheet3
 };
 
 // The main window of the running program.
