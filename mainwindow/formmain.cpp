@@ -1,5 +1,6 @@
 #include "formmain.h"
 
+#include "BackupPage.h"
 #include "DataMod.h"
 #include "EntryPage.h"
 #include "QueryPage.h"
@@ -66,6 +67,8 @@ TFormmain::TFormmain()
     fill(TabSheet1, entry);
     records = new QueryPage(TabSheet2, entry, [this] { showPage(TabSheet1); });
     fill(TabSheet2, records);
+    backup = new BackupPage(TabSheet3);
+    fill(TabSheet3, backup);
     connect(pg1, &QTabWidget::currentChanged, this, [this] { guarded([this] { pg1Change(); }); });
     entry->ComboBox1->setFocus(); // the first field of the form has the focus when the window opens
 

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 
+class BackupPage;
 class EntryPage;
 class QueryPage;
 class QTabWidget;
@@ -36,6 +37,7 @@ public:
 
     EntryPage* entry;   // the page of TabSheet1
     QueryPage* records; // the page of TabSheet2
+    BackupPage* backup; // the page of TabSheet3
 };
 
 // The main window of the running program.

@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
 #include <QUrl>
 
 namespace shell {
@@ -54,9 +56,9 @@ int showBox(const QString& text, const QString& caption, Buttons buttons, Icon i
 
 }
 
-int record(Box::Kind kind, const QString& caption, const QString& text, Buttons buttons)
+int record(Box::Kind kind, const QString& caption, const QString& text, Buttons buttons, Icon icon)
 {
-    g_script->m_boxes.append({kind, caption, text});
+    g_script->m_boxes.append({kind, caption, text, icon});
     if (!g_script->m_answers.isEmpty())
         return g_script->m_answers.takeFirst();
     return buttons == Buttons::Ok || buttons == Buttons::OkCancel ? Ok : Yes;
@@ -74,7 +76,7 @@ QString applicationTitle() { return g_title; }
 void showMessage(const QString& text)
 {
     if (g_script) {
-        record(Box::Message, g_title, text, Buttons::Ok);
+        record(Box::Message, g_title, text, Buttons::Ok, Icon::None);
         return;
     }
     showBox(text, g_title, Buttons::Ok, Icon::None);
@@ -83,7 +85,7 @@ void showMessage(const QString& text)
 void showError(const QString& text)
 {
     if (g_script) {
-        record(Box::Error, g_title, text, Buttons::Ok);
+        record(Box::Error, g_title, text, Buttons::Ok, Icon::Stop);
         return;
     }
     showBox(text, g_title, Buttons::Ok, Icon::Stop);
@@ -92,7 +94,7 @@ void showError(const QString& text)
 int messageBox(const QString& text, const QString& caption, Buttons buttons, Icon icon)
 {
     if (g_script)
-        return record(buttons == Buttons::Ok ? Box::Message : Box::Question, caption, text, buttons);
+        return record(buttons == Buttons::Ok ? Box::Message : Box::Question, caption, text, buttons, icon);
     return showBox(text, caption, buttons, icon);
 }
 
@@ -111,6 +113,39 @@ QString saveFileName(const QString& filter, const QString& defaultExtension)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().first();
+}
+
+QString inputBox(const QString& caption, const QString& prompt, const QString& defaultText)
+{
+    if (g_script) {
+        g_script->m_boxes.append({Box::Input, caption, prompt, Icon::None});
+        return g_script->m_inputs.isEmpty() ? defaultText : g_script->m_inputs.takeFirst();
+    }
+    QInputDialog box(QApplication::activeWindow());
+    box.setWindowTitle(caption);
+    box.setLabelText(prompt);
+    box.setTextValue(defaultText);
+    box.setOkButtonText(QStringLiteral("确定"));
+    box.setCancelButtonText(QStringLiteral("取消"));
+    return box.exec() == QDialog::Accepted ? box.textValue() : defaultText;
+}
+
+void beep()
+{
+    if (g_script) {
+        ++g_script->m_beeps;
+        return;
+    }
+    QApplication::beep();
+}
+
+void sleep(int milliseconds)
+{
+    if (g_script) {
+        g_script->m_waits.append(milliseconds);
+        return;
+    }
+    QThread::msleep(milliseconds);
 }
 
 void openFolder(const QString& folder)

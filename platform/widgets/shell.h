@@ -4,9 +4,10 @@
 #include <QString>
 #include <QStringList>
 
-// The program's way to the desktop: message boxes and questions, the application title, opening a
-// folder in the file manager, ending the program and the message pump. Tests install a
-// shell::Script, which records every box and folder and answers questions instead of the user.
+// The program's way to the desktop: message boxes, questions and the input box, the application
+// title, the beep, plain waits, opening a folder in the file manager, ending the program and the
+// message pump. Tests install a shell::Script, which records every box, beep, wait and folder and
+// answers questions and input boxes instead of the user.
 namespace shell {
 
 // Button identifiers as message boxes return them.
@@ -30,6 +31,15 @@ int messageBox(const QString& text, const QString& caption, Buttons buttons, Ico
 // a name typed without an extension gets the default one, and an existing file is chosen without a
 // question. Returns the chosen name, empty when the operator cancelled.
 QString saveFileName(const QString& filter, const QString& defaultExtension);
+// The input box: a caption, a prompt and an edit holding the default text. Returns the text
+// typed, or the default when the user cancels.
+QString inputBox(const QString& caption, const QString& prompt, const QString& defaultText);
+
+// The system beep.
+void beep();
+
+// Waits on this thread, pumping nothing.
+void sleep(int milliseconds);
 
 // Opens the folder in the desktop's file manager.
 void openFolder(const QString& folder);
@@ -44,13 +54,15 @@ void processMessages();
 // One message box as a test sees it.
 struct Box
 {
-    enum Kind { Message, Error, Question } kind;
+    enum Kind { Message, Error, Question, Input } kind;
     QString caption;
-    QString text;
+    QString text; // an input box's prompt
+    Icon icon = Icon::None;
 };
 
-// While a Script lives, boxes are recorded and answered from its queue (OK or Yes when it is empty),
-// folders are recorded and not opened, and no window is shown.
+// While a Script lives, boxes are recorded and answered from its queues (OK or Yes when it is
+// empty; an input box from its own queue, the default when that is empty), beeps and waits are
+// counted instead of made, folders are recorded and not opened, and no window is shown.
 class Script
 {
 public:
@@ -64,21 +76,30 @@ public:
     void answerFileName(const QString& fileName) { m_fileNames.append(fileName); }
     // The filters of the save dialogs shown, in order.
     const QStringList& fileDialogs() const { return m_fileDialogs; }
+    void answerInput(const QString& text) { m_inputs.append(text); }
     const QList<Box>& boxes() const { return m_boxes; }
     QStringList texts() const;
     const QStringList& openedFolders() const { return m_folders; }
-    void clear() { m_boxes.clear(); m_folders.clear(); }
+    int beeps() const { return m_beeps; }
+    const QList<int>& waits() const { return m_waits; } // in milliseconds, in order
+    void clear() { m_boxes.clear(); m_folders.clear(); m_beeps = 0; m_waits.clear(); }
 
 private:
-    friend int record(Box::Kind, const QString&, const QString&, Buttons);
+    friend int record(Box::Kind, const QString&, const QString&, Buttons, Icon);
+    friend QString inputBox(const QString&, const QString&, const QString&);
+    friend void beep();
+    friend void sleep(int);
     friend void openFolder(const QString&);
     friend QString saveFileName(const QString&, const QString&);
 
     QList<int> m_answers;
     QStringList m_fileNames;
     QStringList m_fileDialogs;
+    QStringList m_inputs;
     QList<Box> m_boxes;
     QStringList m_folders;
+    int m_beeps = 0;
+    QList<int> m_waits;
 };
 
 }

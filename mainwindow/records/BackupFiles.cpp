@@ -1,0 +1,47 @@
+#include "BackupFiles.h"
+
+#include "Drives.h"
+#include "permissions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <sys/stat.h>
+
+QString resolveFolder(const QString& text)
+{
+    return text.isEmpty() ? QString() : QDir(workingFolder()).absoluteFilePath(text);
+}
+
+QString fileInFolder(const QString& folder, const QString& name)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat first{};
+    struct stat second{};
+    return stat(QFile::encodeName(a).constData(), &first) == 0 && stat(QFile::encodeName(b).constData(), &second) == 0
+           && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+bool copyOver(const QString& source, const QString& target)
+{
+    const QFileInfo info(target);
+    if (info.exists() && (!info.isFile() || !hasWriteBits(target)))
+        return false;
+    if (!hasWriteBits(info.absolutePath()))
+        return false;
+    QFile in(source);
+    QSaveFile out(target);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    qint64 read;
+    while ((read = in.read(buffer.data(), buffer.size())) > 0)
+        if (out.write(buffer.constData(), read) != read)
+            return false; // the temporary file goes, the target stays
+    return read == 0 && out.commit();
+}

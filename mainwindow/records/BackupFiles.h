@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// The file work of the backup.
+
+// The folder that a folder text names: a text that is not an absolute path starts from the working
+// folder; an empty text names no folder (empty).
+QString resolveFolder(const QString& text);
+
+// A file in a folder, with one separator between them also when the folder is the root "/".
+QString fileInFolder(const QString& folder, const QString& name);
+
+// True when both names reach one and the same file (device and inode), however they are spelled:
+// relative parts, symbolic links and hard links included. False when either does not exist.
+bool sameFile(const QString& a, const QString& b);
+
+// Copies source over target through a temporary file beside the target, which takes the target's
+// name only once it is whole, so that a failed copy leaves an earlier target as it was. A target
+// without write bits, one that is not a file, and a folder without write bits refuse the copy, for
+// the administrator too. Returns false when the copy was not made.
+bool copyOver(const QString& source, const QString& target);
