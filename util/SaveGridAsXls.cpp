@@ -7,10 +7,14 @@
 #include "xls.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <exception>
 
 namespace {
+
+// How often the window gets to repaint during a long export.
+constexpr qint64 kRepaintMs = 40;
 
 // The hour-glass for as long as it lives.
 struct BusyCursor
@@ -41,25 +45,34 @@ void writeSheet(XlsHandle xls, Query& dataset, const DataGrid* grid)
 {
     const QueryModel* model = grid->queryModel();
     XlsWriteFormat(xls, QStringLiteral("yyyy-mm-dd hh:mm:ss"));
-    for (int column = 0; column < model->columnCount(); ++column)
-        if (!grid->isColumnHidden(column))
+    // The field of every visible column, -1 for a hidden one or a field that the list lacks: such a
+    // column gets its title but no cells.
+    QList<int> fields;
+    for (int column = 0; column < model->columnCount(); ++column) {
+        const bool visible = !grid->isColumnHidden(column);
+        if (visible)
             XlsWriteLabel(xls, 0, column, model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+        fields << (visible ? dataset.fieldIndex(model->fieldOf(column)) : -1);
+    }
 
+    // The window repaints now and then during a long export, and takes no clicks or keys, so that
+    // no command can change the list under the walk.
+    QElapsedTimer sinceRepaint;
+    sinceRepaint.start();
     const int records = dataset.recordCount();
     for (int record = 0; record < records; ++record) {
-        for (int column = 0; column < model->columnCount(); ++column) {
-            if (!grid->isColumnHidden(column)) {
-                // A cell that cannot be read (a field the list lacks, a value of the wrong kind)
-                // stays empty; the export goes on.
-                try {
-                    const int field = dataset.fieldIndex(model->fieldOf(column));
-                    if (field >= 0)
-                        writeCell(xls, record + 1, column, dataset.field(record, field));
-                } catch (const std::exception&) {
-                }
+        for (int column = 0; column < fields.size(); ++column) {
+            if (fields[column] < 0)
+                continue;
+            // A value that cannot be read as its kind leaves its cell empty; the export goes on.
+            try {
+                writeCell(xls, record + 1, column, dataset.field(record, fields[column]));
+            } catch (const std::exception&) {
             }
-            // Repaints, and nothing else, so that no command can change the list under the walk.
+        }
+        if (sinceRepaint.elapsed() >= kRepaintMs) {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            sinceRepaint.restart();
         }
     }
 }

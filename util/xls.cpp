@@ -8,16 +8,48 @@
 #include <QSaveFile>
 #include <QtEndian>
 #include <bit>
+#include <cstring>
 #include <cerrno>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 // The file is written to a temporary file beside it and takes its name only when XlsEnd has
 // written everything, so an existing file of that name stays as it was when writing fails. Where
 // the folder refuses new files, a writable existing file is written in place instead.
+// The bytes are gathered in memory and handed to the file in large pieces. The first write that
+// fails is remembered with its reason and reported when the file is finished.
 struct XlsFile
 {
     std::unique_ptr<QFileDevice> file;
+    QString failure;
+    std::vector<char> pending = std::vector<char>(kPieceBytes);
+    size_t used = 0;
+
+    static constexpr size_t kPieceBytes = 1 << 16;
+
+    void put(const char* bytes, size_t length)
+    {
+        if (used + length > pending.size())
+            handOver();
+        if (length > pending.size())
+            pending.resize(length);
+        std::memcpy(pending.data() + used, bytes, length);
+        used += length;
+    }
+    void handOver()
+    {
+        errno = 0;
+        if (file->write(pending.data(), qint64(used)) != qint64(used))
+            noteFailure();
+        used = 0;
+    }
+    // A write cut short by a full disk leaves the toolkit without a reason; the system has one.
+    void noteFailure()
+    {
+        if (failure.isEmpty())
+            failure = errno ? qt_error_string(errno) : file->errorString();
+    }
 };
 
 namespace {
@@ -103,22 +135,22 @@ std::unique_ptr<QFileDevice> openForWriting(const QString& fileName)
 // Gives the written file its name, or closes the file written in place. Raises the write error
 // when any write failed, the last buffered bytes included: then a file written beside its target
 // is dropped and never takes its name.
-void finish(QFileDevice& file)
+void finish(XlsFile& xls)
 {
-    auto* saveFile = qobject_cast<QSaveFile*>(&file);
+    QFileDevice& file = *xls.file;
+    xls.handOver();
     errno = 0;
-    if (!file.flush()) {
-        // A write cut short by a full disk leaves the toolkit without a reason; the system has one.
-        const int reason = errno;
-        const EInOutError error = reason ? fileError(QStringLiteral("write"), file.fileName(), qt_error_string(reason))
-                                         : fileError(QStringLiteral("write"), file);
+    if (!file.flush())
+        xls.noteFailure();
+    auto* saveFile = qobject_cast<QSaveFile*>(&file);
+    if (!xls.failure.isEmpty()) {
         if (saveFile) {
             saveFile->cancelWriting();
             saveFile->commit(); // drops the unfinished file
         } else {
             file.close();
         }
-        throw error;
+        throw fileError(QStringLiteral("write"), file.fileName(), xls.failure);
     }
     if (saveFile) {
         if (!saveFile->commit())
@@ -151,7 +183,8 @@ void writeCellHead(XlsHandle handle, RecordId id, quint16 valueBytes, int row, i
 
 XlsHandle XlsBegin(const QString& fileName)
 {
-    auto handle = std::make_unique<XlsFile>(XlsFile{openForWriting(fileName)});
+    auto handle = std::make_unique<XlsFile>();
+    handle->file = openForWriting(fileName);
     XlsWriteBof(handle.get(), kBiff2Version, kWorksheet);
     writeCodePage(handle.get());
     XlsSetProtection(false, false);
@@ -167,7 +200,7 @@ void XlsEnd(XlsHandle handle)
 {
     const std::unique_ptr<XlsFile> owned(handle);
     XlsWriteEof(handle);
-    finish(*handle->file);
+    finish(*handle);
 }
 
 void XlsAbandon(XlsHandle handle) noexcept { delete handle; }
@@ -243,21 +276,22 @@ void XlsWriteHeader(XlsHandle handle, quint16 id, quint16 payloadLength)
 void XlsWriteWord(XlsHandle handle, quint16 value)
 {
     const quint16 littleEndian = qToLittleEndian(value);
-    handle->file->write(reinterpret_cast<const char*>(&littleEndian), sizeof littleEndian);
+    handle->put(reinterpret_cast<const char*>(&littleEndian), sizeof littleEndian);
 }
 
 void XlsWriteByte(XlsHandle handle, quint8 value)
 {
-    handle->file->putChar(static_cast<char>(value));
+    const char byte = static_cast<char>(value);
+    handle->put(&byte, 1);
 }
 
 void XlsWriteDouble(XlsHandle handle, double value)
 {
     const quint64 littleEndian = qToLittleEndian(std::bit_cast<quint64>(value));
-    handle->file->write(reinterpret_cast<const char*>(&littleEndian), sizeof littleEndian);
+    handle->put(reinterpret_cast<const char*>(&littleEndian), sizeof littleEndian);
 }
 
 void XlsWriteText(XlsHandle handle, const QByteArray& bytes)
 {
-    handle->file->write(bytes);
+    handle->put(bytes.constData(), bytes.size());
 }

@@ -39,12 +39,24 @@ FieldType valueType(sqlite3_stmt* statement, int column)
 // program's own date values, so no time zone can shift it. Other texts stay texts.
 QVariant storedText(QString text, FieldType type)
 {
-    if (type == FieldType::DateTime && text.size() == kStoredDateFormat.size()) {
-        const QDateTime stored(QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")),
-                               QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss")), Qt::UTC);
-        if (stored.isValid())
-            return stored;
-    }
+    if (type != FieldType::DateTime || text.size() != kStoredDateFormat.size())
+        return text;
+    // "yyyy-MM-dd HH:mm:ss", read digit by digit: long lists read many dates.
+    auto number = [&text](int from, int digits) {
+        int value = 0;
+        for (int at = from; at < from + digits; ++at) {
+            const char16_t c = text[at].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    const bool separated = text[4] == u'-' && text[7] == u'-' && text[10] == u' ' && text[13] == u':' && text[16] == u':';
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2));
+    if (separated && date.isValid() && time.isValid())
+        return QDateTime(date, time, Qt::UTC);
     return text;
 }
 
@@ -331,6 +343,7 @@ void Query::close()
     m_types.clear();
     m_cells.clear();
     m_rowStarts.clear();
+    m_placedRow = -1;
     m_table.clear();
     m_keyColumn = -1;
     m_row = 0;
@@ -479,6 +492,7 @@ void Query::deleteCurrentRow()
     const int removed = m_row;
     emit rowAboutToBeRemoved(removed);
     m_rowStarts.remove(removed);
+    m_placedRow = -1;
     m_row = qMin(removed, recordCount() - 1);
     if (m_row < 0)
         m_row = 0;
@@ -528,10 +542,18 @@ void Query::setRecNo(int row)
 
 QVariant Query::value(int row, int column) const
 {
-    const char* cell = m_cells.constData() + m_rowStarts[row];
-    for (int c = 0; c < column; ++c)
-        cell += cellLength(cell);
-    return readCell(cell, m_types[column]);
+    // Where each cell of the row starts, found once for the row last read: rows are read cell
+    // after cell, by grids and walks alike.
+    if (row != m_placedRow) {
+        m_cellStarts.resize(fieldCount());
+        qsizetype at = m_rowStarts[row];
+        for (int c = 0; c < fieldCount(); ++c) {
+            m_cellStarts[c] = at;
+            at += cellLength(m_cells.constData() + at);
+        }
+        m_placedRow = row;
+    }
+    return readCell(m_cells.constData() + m_cellStarts[column], m_types[column]);
 }
 
 int Query::fieldIndex(const QString& name) const

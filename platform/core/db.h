@@ -180,6 +180,8 @@ private:
     // cells and where each row starts in it. Values are converted when they are read.
     QByteArray m_cells;
     QVector<qsizetype> m_rowStarts;
+    mutable int m_placedRow = -1;
+    mutable QVector<qsizetype> m_cellStarts;
     QString m_table;
     QString m_keyName;
     int m_keyColumn = -1;

@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
+#include <vector>
 
 namespace gbk {
 
@@ -9,10 +11,40 @@ namespace {
 
 constexpr char16_t kKeptByteBase = 0xDC00;
 
+// The GBK bytes of one character that is no surrogate, as (length << 16) | bytes. The converter
+// is asked once per character and the answer kept: opening and running the converter costs far
+// more than a lookup, and GBK converts every character on its own.
+quint32 characterCode(char16_t c)
+{
+    thread_local std::vector<quint32> known(0x10000, 0);
+    quint32& code = known[c];
+    if (code == 0) {
+        QStringEncoder encoder("GBK");
+        const QByteArray bytes = encoder(QStringView(&c, 1));
+        code = bytes.size() == 2 ? (2u << 16) | (quint8(bytes[0]) << 8) | quint8(bytes[1]) : (1u << 16) | quint8(bytes.isEmpty() ? '?' : bytes[0]);
+    }
+    return code;
+}
+
 QByteArray encodeText(QStringView text)
 {
-    QStringEncoder encoder("GBK");
-    return encoder(text);
+    if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); })) {
+        QStringEncoder encoder("GBK");
+        return encoder(text);
+    }
+    QByteArray bytes;
+    bytes.reserve(text.size() * 2);
+    for (QChar c : text) {
+        if (c.unicode() < 0x80) {
+            bytes += char(c.unicode());
+            continue;
+        }
+        const quint32 code = characterCode(c.unicode());
+        if (code >> 16 == 2)
+            bytes += char(code >> 8);
+        bytes += char(code);
+    }
+    return bytes;
 }
 
 QString decodeText(QByteArrayView bytes)
@@ -32,6 +64,14 @@ bool isKeptByte(const QString& text, qsizetype at)
 {
     const char16_t code = text[at].unicode();
     return code >= kKeptByteBase + 0x80 && code <= kKeptByteBase + 0xFF && !(at > 0 && text[at - 1].isHighSurrogate());
+}
+
+bool holdsKeptBytes(const QString& text)
+{
+    for (qsizetype at = 0; at < text.size(); ++at)
+        if (isKeptByte(text, at))
+            return true;
+    return false;
 }
 
 // Character by character: a one- or two-byte character that encodes back to its own bytes is decoded,
@@ -58,6 +98,8 @@ QString decodeKeepingBytes(const QByteArray& bytes)
 
 QByteArray encode(const QString& text)
 {
+    if (!holdsKeptBytes(text))
+        return encodeText(text);
     QByteArray bytes;
     qsizetype runStart = 0;
     for (qsizetype at = 0; at < text.size(); ++at) {

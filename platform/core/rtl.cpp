@@ -247,6 +247,12 @@ QString FormatFixed(long double value, int decimals)
 
 QString DateToStr(const QDate& date)
 {
+    // The program's own form, written digit by digit: long lists write many dates.
+    if (g_shortDate == QLatin1String("yyyy-MM-dd") && date.isValid() && date.year() >= 1 && date.year() <= 9999)
+        return QStringLiteral("%1-%2-%3")
+            .arg(date.year(), 4, 10, QLatin1Char('0'))
+            .arg(date.month(), 2, 10, QLatin1Char('0'))
+            .arg(date.day(), 2, 10, QLatin1Char('0'));
     return date.toString(g_shortDate);
 }
 
