@@ -101,6 +101,33 @@ private slots:
         QCOMPARE(page().SumPanel->text(), QString());
     }
 
+    // The ">>>" of "从" picks into its field and moves on to "到"; that of "到" stays. A picked
+    // date changes no list.
+    void datePickers_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("focusAfter");
+        QTest::newRow("从") << "BitBtn18" << "Edit17" << "Edit18";
+        QTest::newRow("到") << "BitBtn19" << "Edit18" << "Edit18";
+    }
+    void datePickers()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, edit);
+        QFETCH(QString, focusAfter);
+        Formmain->showPage(Formmain->TabSheet2);
+        auto* field = f->widget<QLineEdit>(edit);
+        field->setText(QStringLiteral("2020-01-01"));
+        field->setFocus();
+        QVERIFY(f->widget(button)->isVisible());
+        whenModal([](QWidget* picker) { QMetaObject::invokeMethod(picker, "accept"); });
+        f->widget<QPushButton>(button)->click();
+        QCOMPARE(field->text(), QStringLiteral("2026-03-05"));
+        QCOMPARE(f->focused(), f->widget(focusAfter));
+        QCOMPARE(listed(), QStringLiteral("closed"));
+    }
+
     void findSelectsByEveryFilter_data()
     {
         QTest::addColumn<QString>("payer");
