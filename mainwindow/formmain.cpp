@@ -1,8 +1,8 @@
 #include "formmain.h"
 
 #include "BackupPage.h"
-#include "DataMod.h"
 #include "EntryPage.h"
+#include "MasterDataPage.h"
 #include "QueryPage.h"
 #include "dl.h"
 #include "guard.h"
@@ -36,17 +36,6 @@ void fill(QWidget* sheet, QWidget* content)
     layout->addWidget(content);
 }
 
-// The master-data page's lists: payer units, operators and collection items, each read anew.
-void reloadMasterData()
-{
-    for (const auto& [query, sql] : {std::pair{&DemoDM->qdwf, "select * from wy_jkdwb order by iid "},
-                                     {&DemoDM->qc, "select * from zgxxb order by iid "},
-                                     {&DemoDM->qwpcx, "select * from x_spmcb order by iid "}}) {
-        query->setSql(QLatin1String(sql));
-        query->open();
-    }
-}
-
 }
 
 TFormmain::TFormmain()
@@ -67,6 +56,8 @@ TFormmain::TFormmain()
     fill(TabSheet1, entry);
     records = new QueryPage(TabSheet2, entry, [this] { showPage(TabSheet1); });
     fill(TabSheet2, records);
+    masterData = new MasterDataPage(TabSheet4);
+    fill(TabSheet4, masterData);
     backup = new BackupPage(TabSheet3);
     fill(TabSheet3, backup);
     connect(pg1, &QTabWidget::currentChanged, this, [this] { guarded([this] { pg1Change(); }); });
@@ -112,7 +103,7 @@ void TFormmain::pg1Change()
     else if (page == TabSheet2)
         records->ShowDateWindow();
     else if (page == TabSheet4)
-        reloadMasterData();
+        masterData->ReloadLists();
 }
 
 void TFormmain::showPage(QWidget* page)

@@ -4,6 +4,7 @@
 
 class BackupPage;
 class EntryPage;
+class MasterDataPage;
 class QueryPage;
 class QTabWidget;
 
@@ -37,6 +38,7 @@ public:
 
     EntryPage* entry;   // the page of TabSheet1
     QueryPage* records; // the page of TabSheet2
+    MasterDataPage* masterData; // the page of TabSheet4
     BackupPage* backup; // the page of TabSheet3
 };
 

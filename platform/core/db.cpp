@@ -149,6 +149,24 @@ bool usesParameter(const QStringList& lines, const QString& name)
     return false;
 }
 
+// Binds one value to a statement's parameter: null, an integer, a double or a text.
+int bindValue(sqlite3_stmt* statement, int parameter, const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::UnknownType: return sqlite3_bind_null(statement, parameter);
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Bool: return sqlite3_bind_int64(statement, parameter, value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: return sqlite3_bind_double(statement, parameter, value.toDouble());
+    default: {
+        const QByteArray text = value.toString().toUtf8();
+        return sqlite3_bind_text(statement, parameter, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
 // Reads the number of pages of the database. That reads its first page with the key, so a wrong
 // key or a file of other bytes fails here.
 int readPageCount(sqlite3* db, int& pages)
@@ -346,6 +364,7 @@ void Query::close()
     m_placedRow = -1;
     m_table.clear();
     m_keyColumn = -1;
+    m_columns.clear();
     m_row = 0;
     m_eof = true;
     if (wasActive)
@@ -398,25 +417,23 @@ void Query::bindAll(Statement& statement) const
     sqlite3_stmt* handle = statement.handle;
     for (int i = 1; i <= sqlite3_bind_parameter_count(handle); ++i) {
         const QString name = QString::fromUtf8(sqlite3_bind_parameter_name(handle, i)).mid(1);
-        const QVariant value = m_params.value(name);
-        int rc = SQLITE_OK;
-        switch (value.typeId()) {
-        case QMetaType::UnknownType: rc = sqlite3_bind_null(handle, i); break;
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::Bool: rc = sqlite3_bind_int64(handle, i, value.toLongLong()); break;
-        case QMetaType::Double:
-        case QMetaType::Float: rc = sqlite3_bind_double(handle, i, value.toDouble()); break;
-        default: {
-            const QByteArray text = value.toString().toUtf8();
-            rc = sqlite3_bind_text(handle, i, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        }
-        if (rc != SQLITE_OK)
+        if (bindValue(handle, i, m_params.value(name)) != SQLITE_OK)
             fail();
     }
+}
+
+void Query::run(const QString& sql, const QVariantList& values)
+{
+    Statement statement;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(m_connection.handle(), text.constData(), int(text.size()), &statement.handle, nullptr)
+        != SQLITE_OK)
+        fail();
+    for (int i = 0; i < values.size(); ++i)
+        if (bindValue(statement.handle, i + 1, values[i]) != SQLITE_OK)
+            fail();
+    if (sqlite3_step(statement.handle) != SQLITE_DONE)
+        fail();
 }
 
 void Query::open()
@@ -433,7 +450,7 @@ void Query::open()
         typeFromValues[c] = declared == nullptr;
         m_types.append(declaredType(declared));
     }
-    findDeleteKey(statement.handle);
+    findKeyTable(statement.handle);
     int rc;
     while ((rc = sqlite3_step(statement.handle)) == SQLITE_ROW) {
         m_rowStarts.append(m_cells.size());
@@ -457,9 +474,10 @@ void Query::open()
     emit currentRowChanged(recNo());
 }
 
-void Query::findDeleteKey(sqlite3_stmt* statement)
+void Query::findKeyTable(sqlite3_stmt* statement)
 {
-    for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+    const int columns = sqlite3_column_count(statement);
+    for (int c = 0; c < columns && m_keyColumn < 0; ++c) {
         const char* table = sqlite3_column_table_name(statement, c);
         const char* column = sqlite3_column_origin_name(statement, c);
         int primaryKey = 0;
@@ -471,8 +489,12 @@ void Query::findDeleteKey(sqlite3_stmt* statement)
             m_table = quotedName(table);
             m_keyName = quotedName(column);
             m_keyColumn = c;
-            return;
         }
+    }
+    for (int c = 0; c < columns; ++c) {
+        const char* table = sqlite3_column_table_name(statement, c);
+        const char* column = sqlite3_column_origin_name(statement, c);
+        m_columns.append(m_keyColumn >= 0 && table && column && quotedName(table) == m_table ? quotedName(column) : QString());
     }
 }
 
@@ -482,13 +504,7 @@ void Query::deleteCurrentRow()
         return;
     if (m_keyColumn < 0)
         throw EDatabaseError(QStringLiteral("%1: the rows of this list cannot be deleted").arg(objectName()));
-    Statement statement;
-    const QByteArray sql = QStringLiteral("delete from %1 where %2 = ?").arg(m_table, m_keyName).toUtf8();
-    if (sqlite3_prepare_v2(m_connection.handle(), sql.constData(), int(sql.size()), &statement.handle, nullptr)
-            != SQLITE_OK
-        || sqlite3_bind_int64(statement.handle, 1, value(m_row, m_keyColumn).toLongLong()) != SQLITE_OK
-        || sqlite3_step(statement.handle) != SQLITE_DONE)
-        fail();
+    run(QStringLiteral("delete from %1 where %2 = ?").arg(m_table, m_keyName), {value(m_row, m_keyColumn)});
     const int removed = m_row;
     emit rowAboutToBeRemoved(removed);
     m_rowStarts.remove(removed);
@@ -499,6 +515,90 @@ void Query::deleteCurrentRow()
     m_eof = m_rowStarts.isEmpty();
     emit rowRemoved(removed);
     emit currentRowChanged(recNo());
+}
+
+QStringList Query::tableColumns(const QHash<QString, QVariant>& values) const
+{
+    if (!m_active || m_keyColumn < 0)
+        throw EDatabaseError(QStringLiteral("%1: the rows of this list cannot be changed").arg(objectName()));
+    QStringList columns;
+    for (auto value = values.cbegin(); value != values.cend(); ++value) {
+        const int field = fieldIndex(value.key());
+        if (field < 0 || m_columns[field].isEmpty())
+            throw EDatabaseError(QStringLiteral("%1: Field '%2' cannot be changed").arg(objectName(), value.key()));
+        columns << m_columns[field];
+    }
+    return columns;
+}
+
+qsizetype Query::readBack(const QString& keyExpression, const QVariant& key, const char* keptRow)
+{
+    QStringList read;
+    for (const QString& column : m_columns)
+        if (!column.isEmpty())
+            read << column;
+    Statement statement;
+    const QByteArray sql = QStringLiteral("select %1 from %2 where %3 = ?").arg(read.join(QLatin1Char(',')), m_table, keyExpression).toUtf8();
+    if (sqlite3_prepare_v2(m_connection.handle(), sql.constData(), int(sql.size()), &statement.handle, nullptr) != SQLITE_OK
+        || bindValue(statement.handle, 1, key) != SQLITE_OK || sqlite3_step(statement.handle) != SQLITE_ROW)
+        fail();
+    const qsizetype start = m_cells.size();
+    int readColumn = 0;
+    const char* kept = keptRow;
+    for (int c = 0; c < fieldCount(); ++c) {
+        if (!m_columns[c].isEmpty())
+            appendCell(m_cells, statement.handle, readColumn++);
+        else if (kept)
+            m_cells.append(kept, cellLength(kept));
+        else
+            m_cells.append(char(NullCell));
+        if (kept)
+            kept += cellLength(kept);
+    }
+    return start;
+}
+
+void Query::updateRow(int row, const QHash<QString, QVariant>& values)
+{
+    const QStringList columns = tableColumns(values);
+    if (row < 0 || row >= recordCount() || values.isEmpty())
+        return;
+    QStringList assignments;
+    for (const QString& column : columns)
+        assignments << column + QStringLiteral(" = ?");
+    const QVariant key = value(row, m_keyColumn);
+    run(QStringLiteral("update %1 set %2 where %3 = ?").arg(m_table, assignments.join(QLatin1Char(',')), m_keyName),
+        QVariantList(values.cbegin(), values.cend()) << key);
+    // The row buffer may move while it grows: the kept row is copied first.
+    const char* start = m_cells.constData() + m_rowStarts[row];
+    const char* end = start;
+    for (int c = 0; c < fieldCount(); ++c)
+        end += cellLength(end);
+    const QByteArray kept(start, end - start);
+    m_rowStarts[row] = readBack(m_keyName, key, kept.constData());
+    emit rowChanged(row);
+}
+
+void Query::appendRow(const QHash<QString, QVariant>& values)
+{
+    const QStringList columns = tableColumns(values);
+    if (values.isEmpty()) {
+        run(QStringLiteral("insert into %1 default values").arg(m_table), {});
+    } else {
+        const QStringList marks(columns.size(), QStringLiteral("?"));
+        run(QStringLiteral("insert into %1 (%2) values (%3)").arg(m_table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+            QVariantList(values.cbegin(), values.cend()));
+    }
+    const qsizetype start =
+        readBack(QStringLiteral("rowid"), QVariant::fromValue<qlonglong>(sqlite3_last_insert_rowid(m_connection.handle())), nullptr);
+    const int row = recordCount();
+    emit rowAboutToBeAppended(row);
+    m_rowStarts.append(start);
+    emit rowAppended(row);
+    if (row == 0) {
+        m_eof = false;
+        emit currentRowChanged(recNo());
+    }
 }
 
 int Query::execSql()

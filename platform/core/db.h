@@ -154,6 +154,15 @@ public:
     // out of the list; the next row, or the last, becomes current. Nothing happens on an empty or
     // closed list. A list without the key of one table raises EDatabaseError.
     void deleteCurrentRow();
+    // Writes values, each under the name of a field of the list, into the table that the list reads,
+    // in the row of the list's row by its key, and keeps the row as the table then holds it.
+    // Raises EDatabaseError, the list unchanged, for a list without the key of one table or a field
+    // that is not a column of that table.
+    void updateRow(int row, const QHash<QString, QVariant>& values);
+    // Adds a row with the values (named as in updateRow) to the table that the list reads and puts
+    // it at the end of the list as the table then holds it, its key and defaults included. The
+    // current row stays where it was.
+    void appendRow(const QHash<QString, QVariant>& values);
 
 signals:
     void opened();
@@ -161,14 +170,26 @@ signals:
     void currentRowChanged(int row);
     void rowAboutToBeRemoved(int row);
     void rowRemoved(int row);
+    void rowChanged(int row);
+    void rowAboutToBeAppended(int row);
+    void rowAppended(int row);
 
 private:
     struct Statement;
     // Compiles the statement text and binds every parameter.
     void prepare(Statement& statement) const;
     void bindAll(Statement& statement) const;
-    // Remembers the table and the key column through which the rows can be deleted, if any.
-    void findDeleteKey(sqlite3_stmt* statement);
+    // Runs a statement of the list's own, its values bound to its "?" in order.
+    void run(const QString& sql, const QVariantList& values);
+    // Remembers the table and the key column through which the rows can be changed and deleted, if
+    // any, and which of the list's fields are columns of that table.
+    void findKeyTable(sqlite3_stmt* statement);
+    // The table's columns that the values name, in the order of the values' keys.
+    QStringList tableColumns(const QHash<QString, QVariant>& values) const;
+    // Reads the row of the table whose key expression has the value and appends it to the row
+    // buffer: the table's columns as the table holds them, the other fields copied from a kept row
+    // (null without one). Returns where the row starts in the buffer.
+    qsizetype readBack(const QString& keyExpression, const QVariant& key, const char* keptRow);
     [[noreturn]] void fail() const;
 
     Connection& m_connection;
@@ -185,6 +206,7 @@ private:
     QString m_table;
     QString m_keyName;
     int m_keyColumn = -1;
+    QStringList m_columns; // per field of the list: its column of the key's table, quoted, or empty
     int m_row = 0;
     bool m_eof = true;
     bool m_active = false;

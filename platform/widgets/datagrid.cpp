@@ -6,8 +6,8 @@
 #include "shell.h"
 #include "widgets.h"
 
+#include <QApplication>
 #include <QCheckBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -131,6 +131,32 @@ void DataGrid::setRowSelect(bool rowSelect)
     setSelectionBehavior(rowSelect ? SelectRows : SelectItems);
 }
 
+void DataGrid::setEditable(bool editable)
+{
+    m_model->setEditable(editable);
+    setEditTriggers(editable ? AnyKeyPressed | DoubleClicked | EditKeyPressed : NoEditTriggers);
+    if (!editable || m_editing)
+        return;
+    m_editing = true;
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex&, const QModelIndex& previous) {
+                if (previous.isValid() && previous.row() == m_model->editRow())
+                    guarded([this] { post(); });
+            });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        const auto inGrid = [this](QWidget* widget) { return widget == this || isAncestorOf(widget); };
+        if (old && now && inGrid(old) && !inGrid(now) && now->window() == window())
+            guarded([this] { post(); });
+    });
+}
+
+void DataGrid::post()
+{
+    m_model->post();
+    if (currentIndex().isValid())
+        m_model->query().setRecNo(currentIndex().row());
+}
+
 void DataGrid::setIndicatorVisible(bool visible) { verticalHeader()->setVisible(visible); }
 
 bool DataGrid::indicatorVisible() const { return !verticalHeader()->isHidden(); }
@@ -173,7 +199,11 @@ void DataGrid::deleteCurrentRecord()
                           shell::Icon::Question)
         != shell::Ok)
         return;
-    m_model->query().deleteCurrentRow();
+    // A new row is only dropped; changes of a row that goes are dropped with it.
+    const bool newRow = m_model->isNewRow(currentIndex().row());
+    m_model->cancel();
+    if (!newRow)
+        m_model->query().deleteCurrentRow();
 }
 
 void DataGrid::showFindDialog()
@@ -208,6 +238,13 @@ void DataGrid::keyPressEvent(QKeyEvent* event)
         guarded([this] { deleteCurrentRecord(); });
     } else if (control && event->key() == Qt::Key_F) {
         showFindDialog();
+    } else if (m_model && m_model->editable() && event->key() == Qt::Key_Insert && !event->modifiers()) {
+        guarded([this] {
+            m_model->startNewRow();
+            setCurrentIndex(m_model->index(m_model->rowCount() - 1, qMax(0, currentIndex().column())));
+        });
+    } else if (m_model && m_model->editable() && event->key() == Qt::Key_Escape) {
+        m_model->cancel();
     } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         // Enter moves on as Tab does.
         const QModelIndex next = moveCursor(MoveNext, Qt::NoModifier);

@@ -9,9 +9,10 @@ class QCheckBox;
 class QLineEdit;
 
 // A data grid over the rows of a query, as the desktop's data grids behave: an indicator column at
-// the left whose right-most marks show the current row, titles that carry sort markers, read-only
-// cells, Tab and Enter moving from cell to cell, Ctrl+F to find a text and Ctrl+Del to delete the
-// current row from its table after the question "Delete record?".
+// the left whose right-most marks show the current row, titles that carry sort markers, cells
+// read-only unless the grid is made editable, Tab and Enter moving from cell to cell, Ctrl+F to
+// find a text and Ctrl+Del to delete the current row from its table after the question
+// "Delete record?".
 class DataGrid : public QTableView
 {
     Q_OBJECT
@@ -31,6 +32,11 @@ public:
 
     // Whole rows are selected instead of single cells.
     void setRowSelect(bool rowSelect);
+    // Editing in place, after setQueryModel: typing changes a cell, Insert starts a new row after
+    // the list's rows, Esc drops the changes of the row. They are written into the list's table
+    // when another row becomes current, or when the focus leaves the grid for another control of
+    // its window; a new row without a change is dropped then.
+    void setEditable(bool editable);
     // The indicator column is shown (on in a new grid).
     void setIndicatorVisible(bool visible);
     bool indicatorVisible() const;
@@ -59,6 +65,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Writes the changes of the row being edited; the list's current row is the grid's again.
+    void post();
     // Lays the columns out, each time the list opens or closes: the data columns' widths (as the
     // operator last sized them), then the indicator column's width.
     void layoutColumns();
@@ -67,6 +75,7 @@ private:
     QueryModel* m_model = nullptr;
     QList<int> m_widths;
     QHash<int, SortMarker> m_markers;
+    bool m_editing = false; // the signals that post the changes are connected
 };
 
 // The grid's find dialog "Find": a text, whole cell and case options, "Find next" and "Close".

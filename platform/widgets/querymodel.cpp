@@ -2,22 +2,42 @@
 
 #include "db.h"
 
+#include <utility>
+
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QTableView>
 
 QueryModel::QueryModel(Query& query, QObject* parent) : QAbstractTableModel(parent), m_query(query)
 {
-    connect(&query, &Query::opened, this, [this] {
+    // A list read anew, or a row taken out of it, drops the changes kept.
+    auto reset = [this] {
         beginResetModel();
+        forgetEdit();
         endResetModel();
+    };
+    connect(&query, &Query::opened, this, reset);
+    connect(&query, &Query::closed, this, reset);
+    connect(&query, &Query::rowAboutToBeRemoved, this, [this](int row) {
+        cancel();
+        beginRemoveRows({}, row, row);
     });
-    connect(&query, &Query::closed, this, [this] {
-        beginResetModel();
-        endResetModel();
-    });
-    connect(&query, &Query::rowAboutToBeRemoved, this, [this](int row) { beginRemoveRows({}, row, row); });
     connect(&query, &Query::rowRemoved, this, [this] { endRemoveRows(); });
+    connect(&query, &Query::rowChanged, this,
+            [this](int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); });
+    // A new row that is posted is already shown.
+    connect(&query, &Query::rowAboutToBeAppended, this, [this](int row) {
+        if (m_postingNewRow)
+            forgetEdit(); // the new row becomes the list's own
+        else
+            beginInsertRows({}, row, row);
+    });
+    connect(&query, &Query::rowAppended, this, [this](int row) {
+        if (m_postingNewRow)
+            emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+        else
+            endInsertRows();
+    });
     connect(&query, &Query::currentRowChanged, this, [this] {
         if (rowCount() > 0)
             emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
@@ -36,9 +56,84 @@ QString QueryModel::fieldOf(int column) const
     return m_columns.isEmpty() ? m_query.fieldNames().value(column) : m_columns.value(column).field;
 }
 
+void QueryModel::setEditable(bool editable)
+{
+    cancel();
+    m_editable = editable;
+}
+
+void QueryModel::startNewRow()
+{
+    if (!m_editable || m_newRow || !m_query.active())
+        return;
+    post();
+    const int row = m_query.recordCount();
+    beginInsertRows({}, row, row);
+    m_newRow = true;
+    m_editRow = row;
+    endInsertRows();
+}
+
+bool QueryModel::isNewRow(int row) const { return m_newRow && row == m_query.recordCount(); }
+
+void QueryModel::forgetEdit()
+{
+    m_changes.clear();
+    m_editRow = -1;
+    m_newRow = false;
+}
+
+void QueryModel::post()
+{
+    if (m_editRow < 0)
+        return;
+    const int row = m_editRow;
+    const QHash<QString, QVariant> changes = std::exchange(m_changes, {});
+    if (!m_newRow) {
+        m_editRow = -1;
+        try {
+            m_query.updateRow(row, changes);
+        } catch (...) {
+            emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+            throw;
+        }
+        return;
+    }
+    if (!changes.isEmpty()) {
+        m_postingNewRow = true;
+        try {
+            m_query.appendRow(changes);
+            m_postingNewRow = false;
+            return;
+        } catch (...) {
+            m_postingNewRow = false;
+            cancel();
+            throw;
+        }
+    }
+    cancel();
+}
+
+void QueryModel::cancel()
+{
+    if (m_editRow < 0)
+        return;
+    // No longer edited before the views hear of it: a view that moves its current row off a new
+    // row that goes must find nothing to post.
+    const int row = std::exchange(m_editRow, -1);
+    m_changes.clear();
+    if (m_newRow) {
+        beginRemoveRows({}, row, row);
+        m_newRow = false;
+        endRemoveRows();
+    } else {
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    }
+}
+
 int QueryModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() || !m_query.active() ? 0 : m_query.recordCount();
+    return parent.isValid() || !m_query.active() ? 0 : m_query.recordCount() + (m_newRow ? 1 : 0);
 }
 
 int QueryModel::columnCount(const QModelIndex& parent) const
@@ -50,12 +145,36 @@ int QueryModel::columnCount(const QModelIndex& parent) const
 
 QVariant QueryModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || !m_query.active())
+    if ((role != Qt::DisplayRole && role != Qt::EditRole) || !index.isValid() || !m_query.active())
         return {};
-    const int column = m_query.fieldIndex(fieldOf(index.column()));
-    if (column < 0)
+    const QString field = fieldOf(index.column());
+    if (index.row() == m_editRow && m_changes.contains(field))
+        return m_changes.value(field);
+    const int column = m_query.fieldIndex(field);
+    if (column < 0 || isNewRow(index.row()))
         return {};
     return m_query.field(index.row(), column).asString();
+}
+
+bool QueryModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    // One row is changed at a time: the changes of another must be posted first.
+    if (m_editRow >= 0 && index.row() != m_editRow)
+        return false;
+    if (value.toString() == data(index, Qt::EditRole).toString())
+        return true;
+    m_editRow = index.row();
+    m_changes.insert(fieldOf(index.column()), value.toString());
+    emit dataChanged(index, index);
+    return true;
+}
+
+Qt::ItemFlags QueryModel::flags(const QModelIndex& index) const
+{
+    const Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    return m_editable && index.isValid() ? flags | Qt::ItemIsEditable : flags;
 }
 
 QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 
 class Query;
@@ -29,14 +30,38 @@ public:
     // The query's field shown in a column of the grid.
     QString fieldOf(int column) const;
 
+    // Editing in place (off in a new model): every shown cell can be changed. The changes of one row
+    // are kept, and shown, until post() writes them into the list's table or cancel() drops them.
+    void setEditable(bool editable);
+    bool editable() const { return m_editable; }
+    // A new, empty row after the list's rows, which post() adds to the table when it holds a change
+    // and drops when it holds none; nothing when the list is closed or a new row is already there.
+    void startNewRow();
+    // The row whose changes are kept, -1 when none.
+    int editRow() const { return m_editRow; }
+    bool isNewRow(int row) const;
+    // Writes the kept changes. On an error they are dropped and the error is raised.
+    void post();
+    void cancel();
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    // Forgets the kept changes, and the new row, without telling the views.
+    void forgetEdit();
+
     Query& m_query;
     QList<Column> m_columns;
+    bool m_editable = false;
+    int m_editRow = -1;
+    bool m_newRow = false;
+    bool m_postingNewRow = false;
+    QHash<QString, QVariant> m_changes; // by field
 };
 
 // Shows the model in a grid and keeps the grid's current row and the query's current row the same.

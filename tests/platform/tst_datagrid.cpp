@@ -4,6 +4,7 @@
 #include "shell.h"
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -157,6 +158,93 @@ private slots:
         QVERIFY(m_grid->findNext(QStringLiteral("长沙"), true, Qt::CaseInsensitive));
         QCOMPARE(m_grid->currentIndex(), m_model->index(2, 1));
         QVERIFY(!m_grid->findNext(QStringLiteral("Da"), true, Qt::CaseInsensitive));
+    }
+
+    // Typing into a cell: the editor opens on the first key; Enter keeps the text and moves on as Tab.
+    void typeIntoCell(int row, int column, const QString& text)
+    {
+        m_grid->setCurrentIndex(m_model->index(row, column));
+        QTest::keyClicks(m_grid.get(), text.left(1));
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(editor && m_grid->isAncestorOf(editor));
+        QTest::keyClicks(editor, text.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+
+    QString shownNames() const
+    {
+        QStringList names;
+        for (int row = 0; row < m_model->rowCount(); ++row)
+            names << m_model->index(row, 0).data().toString();
+        return names.join(QLatin1Char(','));
+    }
+
+    // A grid is read-only unless made editable: typing changes nothing.
+    void typingIntoAReadOnlyGrid()
+    {
+        m_grid->setCurrentIndex(m_model->index(0, 0));
+        QTest::keyClicks(m_grid.get(), QStringLiteral("Zed"));
+        press(Qt::Key_Insert);
+        QCOMPARE(shownNames(), QStringLiteral("Ann,Bob,Cai,Dan"));
+        QVERIFY(!(m_model->flags(m_model->index(0, 0)) & Qt::ItemIsEditable));
+    }
+
+    // An editable grid keeps a row's changes until the row is left, then writes them into the table;
+    // Esc drops them.
+    void editedRowIsWrittenWhenLeft()
+    {
+        m_grid->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
+        m_grid->setEditable(true);
+        typeIntoCell(1, 0, QStringLiteral("Bea"));
+        QCOMPARE(m_grid->currentIndex(), m_model->index(1, 1));
+        QCOMPARE(shownNames(), QStringLiteral("Ann,Bea,Cai,Dan"));
+        QCOMPARE(tableNames(), QStringList({"Ann", "Bob", "Cai", "Dan"}));
+        typeIntoCell(1, 1, QStringLiteral("Xiangtan"));
+        QCOMPARE(m_grid->currentIndex(), m_model->index(2, 0));
+        QCOMPARE(tableNames(), QStringList({"Ann", "Bea", "Cai", "Dan"}));
+        QCOMPARE(m_query->field(1, m_query->fieldIndex(QStringLiteral("town"))).asString(), QStringLiteral("Xiangtan"));
+        QCOMPARE(m_query->recNo(), 2);
+
+        QVERIFY(m_model->setData(m_model->index(2, 0), QStringLiteral("Cy"), Qt::EditRole));
+        QCOMPARE(shownNames(), QStringLiteral("Ann,Bea,Cy,Dan"));
+        press(Qt::Key_Escape);
+        QCOMPARE(shownNames(), QStringLiteral("Ann,Bea,Cai,Dan"));
+        press(Qt::Key_Up);
+        QCOMPARE(tableNames(), QStringList({"Ann", "Bea", "Cai", "Dan"}));
+    }
+
+    // Insert starts a new row after the list's rows: left without a change it is dropped, with one it
+    // is added to the table; Ctrl+Del on it only drops it.
+    void insertStartsANewRow()
+    {
+        shell::Script script;
+        m_grid->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
+        m_grid->setEditable(true);
+        m_grid->setCurrentIndex(m_model->index(1, 0));
+        press(Qt::Key_Insert);
+        QCOMPARE(m_grid->currentIndex(), m_model->index(4, 0));
+        QCOMPARE(shownNames(), QStringLiteral("Ann,Bob,Cai,Dan,"));
+        press(Qt::Key_Up);
+        QCOMPARE(shownNames(), QStringLiteral("Ann,Bob,Cai,Dan"));
+
+        press(Qt::Key_Insert);
+        typeIntoCell(4, 0, QStringLiteral("Eve"));
+        QCOMPARE(m_grid->currentIndex(), m_model->index(4, 1));
+        press(Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(script.texts(), QStringList{QStringLiteral("Delete record?")});
+        QCOMPARE(shownNames(), QStringLiteral("Ann,Bob,Cai,Dan"));
+        QCOMPARE(tableNames().size(), 4);
+
+        press(Qt::Key_Insert);
+        typeIntoCell(4, 0, QStringLiteral("Eve"));
+        press(Qt::Key_Up);
+        QCOMPARE(tableNames(), QStringList({"Ann", "Bob", "Cai", "Dan", "Eve"}));
+        QCOMPARE(shownNames(), QStringLiteral("Ann,Bob,Cai,Dan,Eve"));
+        QCOMPARE(m_query->recNo(), 3);
+        m_grid->setCurrentIndex(m_model->index(4, 0));
+        QCOMPARE(m_query->fieldByName(QStringLiteral("iid")).asInteger(), 5);
     }
 
     // Every layout of the columns, when the list opens or closes, gives the columns their widths

@@ -28,6 +28,11 @@ class TestDb : public QObject
         return q.fieldByName(QStringLiteral("expr1001")).asInteger();
     }
 
+    static int count(Connection& db, const QString& table)
+    {
+        return firstColumn(db, QStringLiteral("select count(*) from ") + table).value(0).toInt();
+    }
+
     static QStringList firstColumn(Connection& db, const QString& sql)
     {
         Query q(db, QStringLiteral("q"));
@@ -244,6 +249,73 @@ private slots:
         sum.addSql(QStringLiteral("select count(*) from w"));
         sum.open();
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, sum.deleteCurrentRow());
+    }
+
+    // A list writes changed fields of a row into its table by the row's key and keeps the row as the
+    // table holds it; an expression of the list keeps its value. Appending adds a row to the table
+    // and to the end of the list with its key and defaults, the current row unchanged.
+    void changingAndAppendingRows()
+    {
+        Connection db;
+        QTemporaryDir dir;
+        db.create(dir.filePath(QStringLiteral("edit.db")), QStringLiteral("k"));
+        db.execute("create table w (iid integer primary key autoincrement, name text not null default '',"
+                   " pw text not null default '', n integer);"
+                   "insert into w(name, n) values('a', 1), ('b', 2), ('c', 3);");
+        Query q(db, QStringLiteral("q"));
+        q.addSql(QStringLiteral("select name, n, iid, n * 10 as tens from w where name <> 'a' order by iid"));
+        q.open();
+        QList<int> changed;
+        QList<int> appended;
+        connect(&q, &Query::rowChanged, this, [&changed](int row) { changed << row; });
+        connect(&q, &Query::rowAppended, this, [&appended](int row) { appended << row; });
+        auto row = [&q](int r) {
+            QStringList cells;
+            for (int c = 0; c < q.fieldCount(); ++c)
+                cells << q.field(r, c).asString();
+            return cells.join(QLatin1Char('|'));
+        };
+
+        q.updateRow(0, {{QStringLiteral("NAME"), QStringLiteral("长沙")}, {QStringLiteral("n"), 7}});
+        QCOMPARE(changed, QList<int>{0});
+        QCOMPARE(row(0), QStringLiteral("长沙|7|2|20"));
+        QCOMPARE(row(1), QStringLiteral("c|3|3|30"));
+        QCOMPARE(firstColumn(db, QStringLiteral("select name || n from w order by iid")), QStringList({"a1", "长沙7", "c3"}));
+
+        q.setRecNo(1);
+        q.appendRow({{QStringLiteral("name"), QStringLiteral("d")}});
+        QCOMPARE(appended, QList<int>{2});
+        QCOMPARE(q.recordCount(), 3);
+        QCOMPARE(q.recNo(), 1);
+        QCOMPARE(row(2), QStringLiteral("d||4|"));
+        QCOMPARE(firstColumn(db, QStringLiteral("select iid || name || pw || ifnull(n, '-') from w where iid = 4")),
+                 QStringList{QStringLiteral("4d-")});
+        q.appendRow({});
+        QCOMPARE(row(3), QStringLiteral("||5|"));
+
+        // A field that is no column of the table, or a list without one table's key: an error,
+        // nothing written, the list as it was.
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, q.updateRow(1, {{QStringLiteral("tens"), 1}}));
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, q.appendRow({{QStringLiteral("missing"), 1}}));
+        QCOMPARE(row(1), QStringLiteral("c|3|3|30"));
+        QCOMPARE(count(db, QStringLiteral("w")), 5);
+        Query sum(db, QStringLiteral("sum"));
+        sum.addSql(QStringLiteral("select count(*) as name from w"));
+        sum.open();
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, sum.updateRow(0, {{QStringLiteral("name"), 1}}));
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, sum.appendRow({}));
+
+        // A failed write (a null where the table takes none) leaves the row as it was.
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, q.updateRow(0, {{QStringLiteral("name"), QVariant()}}));
+        QCOMPARE(row(0), QStringLiteral("长沙|7|2|20"));
+
+        // An empty list gets its first row as the current one.
+        Query none(db, QStringLiteral("none"));
+        none.addSql(QStringLiteral("select * from w where iid > 100"));
+        none.open();
+        none.appendRow({{QStringLiteral("name"), QStringLiteral("e")}});
+        QCOMPARE(none.recNo(), 0);
+        QCOMPARE(none.fieldByName(QStringLiteral("name")).asString(), QStringLiteral("e"));
     }
 
     void failedStatementRaises()
