@@ -576,6 +576,7 @@ void Query::updateRow(int row, const QHash<QString, QVariant>& values)
         end += cellLength(end);
     const QByteArray kept(start, end - start);
     m_rowStarts[row] = readBack(m_keyName, key, kept.constData());
+    m_placedRow = -1;
     emit rowChanged(row);
 }
 
