@@ -2,6 +2,7 @@
 
 #include "DataMod.h"
 #include "Global.h"
+#include "PdfExport.h"
 #include "Pickdate.h"
 #include "PrintBufferRow.h"
 #include "Report.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -278,6 +280,7 @@ void EntryPage::connectHandlers()
     onClick(BitBtn35, [this] { BitBtn35Click(); });
     onClick(BitBtn2, [this] { BitBtn2Click(); });
     onClick(BitBtn4, [this] { BitBtn4Click(); });
+    onClick(BitBtn39, [this] { BitBtn39Click(); });
     connect(ccbb1, &QCheckBox::toggled, this, [this] { guarded([this] { ccbb1Click(); }); });
     onClick(BitBtn5, [this] { form.BitBtn5Click(); });
     onClick(comje, [this] { form.comjeClick(); });
@@ -343,6 +346,14 @@ void EntryPage::BitBtn35Click() { PrintForm(form, rmkdst(), window()); }
 void EntryPage::BitBtn2Click() { PreviewForm(form, rmkdst(), window()); }
 
 void EntryPage::BitBtn4Click() { DesignTemplate(rmkdst(), window()); }
+
+void EntryPage::BitBtn39Click()
+{
+    if (m_exporting)
+        return;
+    const QScopedValueRollback exporting(m_exporting, true);
+    ExportFormToPdf(form, rmkdst(), lbfiles2, ImageEnMView4);
+}
 
 void EntryPage::ccbb1Click() { StorePrintOnSave(ccbb1->isChecked()); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EntryForm.h"
+#include "PdfImageList.h"
 
 #include <QWidget>
 #include <array>
@@ -44,6 +45,10 @@ public:
     void BitBtn2Click();
     // 设计报表: the designer on the form template.
     void BitBtn4Click();
+    // 生成PDF文件: the form's page images into Exportone and its first page as a PDF file in
+    // Exportpdf, which then opens in the file manager. A click that arrives while the export lets
+    // pending events run is held back.
+    void BitBtn39Click();
     // 点保存直接打印 changed: stored in the settings.
     void ccbb1Click();
     // Start-up action: 点保存直接打印 ticked when the settings say so.
@@ -98,6 +103,11 @@ public:
     QPushButton* print2;   // "print2": the form is added to the print buffer (hidden)
     QPushButton* BitBtn35; // prints the form (hidden)
 
+    // Not shown: the paths found under Exportone by the last export, and the page images of the
+    // last PDF.
+    QStringList lbfiles2;
+    PdfImageList ImageEnMView4;
+
 private:
     void buildControls();
     void layOut();
@@ -108,4 +118,5 @@ private:
 
     DateEditPicker* m_datePicker = nullptr;
     std::unique_ptr<Report> m_report;
+    bool m_exporting = false;
 };

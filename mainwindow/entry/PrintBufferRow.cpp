@@ -130,9 +130,7 @@ void WritePrintRow(EntryForm& form)
     if (form.Edit13.isEmpty())
         Refuse(QStringLiteral("请点击新增按钮！"));
     refuseAmountsBeyondTheBoxes(form);
-    Query& qup = DemoDM->qup;
-    qup.setSql(QStringLiteral("delete from wy_djb_bb "));
-    qup.execSql();
+    EmptyPrintBuffer();
     insertRow(form);
 }
 
@@ -142,4 +140,11 @@ void AppendPrintRow(EntryForm& form)
     form.FillEmptyAmounts();
     refuseAmountsBeyondTheBoxes(form);
     insertRow(form);
+}
+
+void EmptyPrintBuffer()
+{
+    Query& qup = DemoDM->qup;
+    qup.setSql(QStringLiteral("delete from wy_djb_bb "));
+    qup.execSql();
 }

@@ -17,3 +17,6 @@ void WritePrintRow(EntryForm& form);
 
 // "print2": the form on the page is added to the rows that the buffer holds, without those checks.
 void AppendPrintRow(EntryForm& form);
+
+// Empties the buffer.
+void EmptyPrintBuffer();

@@ -17,13 +17,18 @@ namespace {
 void loadWithFormRow(EntryForm& form, Report& report)
 {
     WritePrintRow(form);
-    DemoDM->qkdst.close();
-    report.LoadFromFile(TemplatePath()); // a missing file keeps the template held before
+    LoadTemplate(report);
 }
 
 }
 
 QString TemplatePath() { return environment::programFolder() + QStringLiteral("report/st.rmf"); }
+
+void LoadTemplate(Report& report)
+{
+    DemoDM->qkdst.close();
+    report.LoadFromFile(TemplatePath());
+}
 
 void PreviewForm(EntryForm& form, Report& report, QWidget* owner)
 {

@@ -13,6 +13,10 @@ class QWidget;
 // The form template, in the program folder; its path is built anew for every use.
 QString TemplatePath();
 
+// The report made ready to read the print buffer afresh: its data set closed and the template
+// loaded again; a missing file keeps the template held before.
+void LoadTemplate(Report& report);
+
 // 打印预览: the form's print buffer row, then the preview of the report.
 void PreviewForm(EntryForm& form, Report& report, QWidget* owner);
 

@@ -1,5 +1,6 @@
 #include "QueryPage.h"
 
+#include "BatchOutput.h"
 #include "DBGridEh.h"
 #include "DataMod.h"
 #include "EntryPage.h"
@@ -11,12 +12,15 @@
 #include "shell.h"
 #include "widgets.h"
 
+#include <QCursor>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -95,6 +99,11 @@ void QueryPage::buildControls()
         panel->setFixedWidth(200);
         ssbb2->addWidget(panel);
     }
+
+    popdy = named(new QMenu(this), QStringLiteral("popdy"));
+    MenuItem1 = named(popdy->addAction(QStringLiteral("批量打印")), QStringLiteral("MenuItem1"));
+    popdy->addSeparator();
+    MenuItem3 = named(popdy->addAction(QStringLiteral("批量生成PDF")), QStringLiteral("MenuItem3"));
 }
 
 void QueryPage::layOut()
@@ -145,6 +154,9 @@ void QueryPage::connectHandlers()
     onClick(BitBtn7, [this] { BitBtn7Click(); });
     onClick(BitBtn34, [this] { BitBtn34Click(); });
     onClick(BitBtn8, [this] { BitBtn8Click(); });
+    onClick(BitBtn38, [this] { BitBtn38Click(); });
+    connect(MenuItem1, &QAction::triggered, this, [this] { guarded([this] { MenuItem1Click(); }); });
+    connect(MenuItem3, &QAction::triggered, this, [this] { guarded([this] { MenuItem3Click(); }); });
     new DateEditPicker(Edit17, BitBtn18, [this](const QString& date) { Edit17->setText(date); }, Edit18);
     new DateEditPicker(Edit18, BitBtn19, [this](const QString& date) { Edit18->setText(date); });
 }
@@ -232,4 +244,32 @@ void QueryPage::BitBtn8Click()
     if (!qwycx.active() || qwycx.recordCount() == 0)
         return;
     SaveGridAsXls(qwycx, DBGrid1);
+}
+
+void QueryPage::BitBtn38Click()
+{
+    if (!m_batchRunning)
+        popdy->popup(QCursor::pos());
+}
+
+void QueryPage::MenuItem1Click()
+{
+    runBatch(QStringLiteral("批量打印"), [this](const BatchProgress& progress) { BatchPrint(*m_entry, window(), progress); });
+}
+
+void QueryPage::MenuItem3Click()
+{
+    runBatch(QStringLiteral("批量生成PDF"), [this](const BatchProgress& progress) { BatchPdf(*m_entry, progress); });
+}
+
+void QueryPage::runBatch(const QString& name, const std::function<void(const BatchProgress&)>& batch)
+{
+    const QScopedValueRollback running(m_batchRunning, true);
+    const BatchProgress progress{
+        [this, name](int place, int count, const QString& xh) {
+            ssbb2->showMessage(QStringLiteral("%1：第 %2 份，共 %3 份（自动编号 %4）").arg(name).arg(place).arg(count).arg(xh));
+            ssbb2->repaint();
+        },
+        [this] { ssbb2->clearMessage(); }};
+    batch(progress);
 }

@@ -9,12 +9,16 @@ class EntryPage;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QAction;
 class QPushButton;
+struct BatchProgress;
 class QStatusBar;
 
 // The query page "票据单据查询": the stored forms selected by payer, manual number and a range of
 // payment dates, listed in the grid with the sum of their totals below. From the list a form is
-// loaded back into the entry page, deleted, or the list is exported to a worksheet.
+// loaded back into the entry page, deleted, or the list is exported to a worksheet, printed or
+// turned into one PDF file.
 class QueryPage : public QWidget
 {
     Q_OBJECT
@@ -37,6 +41,13 @@ public:
     void BitBtn34Click();
     // 导出Excel: the list into a worksheet file.
     void BitBtn8Click();
+    // 批量打印批量生成PDF: the menu popdy where the mouse cursor is, however the button was pressed.
+    // Held back while a batch runs.
+    void BitBtn38Click();
+    // 批量打印: every listed form into the print buffer, then one preview of them all.
+    void MenuItem1Click();
+    // 批量生成PDF: the first page of every listed form as one page of the PDF of the day.
+    void MenuItem3Click();
 
     QGroupBox* GroupBox1; // 查询查询
     QLineEdit* Edit15;    // 交款单位名 或拼音助记符
@@ -54,12 +65,19 @@ public:
     DBGridEh* DBGrid1;     // the list of stored forms
     QStatusBar* ssbb2;
     QLabel* SumPanel;      // panel 1 of ssbb2: the sum of the totals of the last find
+    QMenu* popdy;          // the menu of BitBtn38
+    QAction* MenuItem1;    // 批量打印
+    QAction* MenuItem3;    // 批量生成PDF
 
 private:
     void buildControls();
     void layOut();
     void connectHandlers();
+    // Runs a batch, telling in ssbb2 which form of how many it works on: the window does not
+    // repaint by itself meanwhile.
+    void runBatch(const QString& name, const std::function<void(const BatchProgress&)>& batch);
 
     EntryPage* m_entry;
     std::function<void()> m_showEntryPage;
+    bool m_batchRunning = false;
 };

@@ -68,6 +68,15 @@ public:
         }
     }
 
+    // The form of a payer with one item line, 2 x 50 of 工本费, as the operator fills it in.
+    void fillForm(const QString& payer) const
+    {
+        form().ComboBox1.setText(payer);
+        form().Edit25.setText(QStringLiteral("工本费"));
+        form().Edit29.setText(QStringLiteral("2"));
+        form().Edit33.setText(QStringLiteral("50"));
+    }
+
     // The widget that has the focus in the main window.
     QWidget* focused() const { return Formmain->focusWidget(); }
 

@@ -18,15 +18,6 @@ class TestReportOutput : public QObject
 
     std::unique_ptr<EntryFixture> f;
 
-    void fillForm(const QString& payer)
-    {
-        EntryForm& form = f->form();
-        form.ComboBox1.setText(payer);
-        form.Edit25.setText(QStringLiteral("工本费"));
-        form.Edit29.setText(QStringLiteral("2"));
-        form.Edit33.setText(QStringLiteral("50"));
-    }
-
     // The texts of the first prepared page of the preview that the click opens, which it closes.
     QStringList previewTexts(QAbstractButton* button)
     {
@@ -56,7 +47,7 @@ private slots:
 
     void previewShowsTheFormOnThePage()
     {
-        fillForm(QStringLiteral("洞庭湖区畜牧兽医局"));
+        f->fillForm(QStringLiteral("洞庭湖区畜牧兽医局"));
         const QStringList texts = previewTexts(f->page().BitBtn2);
         QVERIFY(texts.contains(QStringLiteral("洞庭湖区畜牧兽医局")));
         QVERIFY(texts.contains(QStringLiteral("NO. 1")));
@@ -87,7 +78,7 @@ private slots:
     // prints nothing.
     void printingTheForm()
     {
-        fillForm(QStringLiteral("长沙市财政局"));
+        f->fillForm(QStringLiteral("长沙市财政局"));
         PdfPrintDialog dialog(f->folder.file(QStringLiteral("form.pdf")));
         const PrintDialogScope scope(dialog.dialog());
         f->page().BitBtn35->click();
@@ -109,9 +100,9 @@ private slots:
     // next preview shows the form on the page again.
     void designerThenPreview()
     {
-        fillForm(QStringLiteral("长沙市财政局"));
+        f->fillForm(QStringLiteral("长沙市财政局"));
         QVERIFY(!previewTexts(f->page().BitBtn2).isEmpty());
-        fillForm(QStringLiteral("岳阳市林业局"));
+        f->fillForm(QStringLiteral("岳阳市林业局"));
         bool designed = false;
         whenModal([&designed](QWidget* dialog) {
             designed = qobject_cast<ReportDesigner*>(dialog) != nullptr;
@@ -136,7 +127,7 @@ private slots:
     void previewWithoutTemplateIsEmpty()
     {
         QVERIFY(QFile::remove(f->folder.file(QStringLiteral("report/st.rmf"))));
-        fillForm(QStringLiteral("长沙市财政局"));
+        f->fillForm(QStringLiteral("长沙市财政局"));
         shell::Script script;
         int pages = -1;
         whenModal([&pages](QWidget* dialog) {

@@ -1,6 +1,7 @@
 #include "reportfixture.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QProcess>
@@ -138,6 +139,18 @@ QImage renderPdfPage(const QString& file, int page, int dpi)
                                  QStringLiteral("-l"), QString::number(page), QStringLiteral("-gray"),
                                  QStringLiteral("-png"), QStringLiteral("-singlefile"), file, prefix});
     return run.exitCode == 0 ? QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_Grayscale8) : QImage();
+}
+
+QList<QImage> pdfImages(const QString& file)
+{
+    QTemporaryDir dir;
+    const QString prefix = dir.filePath(QStringLiteral("image"));
+    if (runTool(QStringLiteral("pdfimages"), {QStringLiteral("-png"), file, prefix}).exitCode != 0)
+        return {};
+    QList<QImage> images;
+    for (const QString& name : QDir(dir.path()).entryList({QStringLiteral("image-*.png")}, QDir::Files, QDir::Name))
+        images << QImage(dir.filePath(name)).convertToFormat(QImage::Format_RGB888);
+    return images;
 }
 
 QStringList pdfPageTexts(const QString& file)

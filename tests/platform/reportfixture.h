@@ -81,6 +81,9 @@ bool pdfIsSound(const QString& file);
 // One page of a PDF file rendered by pdftoppm as a grey image; null when it cannot be rendered.
 QImage renderPdfPage(const QString& file, int page, int dpi);
 
+// The images of a PDF file as poppler decodes them (RGB888), in page order; empty when it cannot.
+QList<QImage> pdfImages(const QString& file);
+
 // The text of each page of a PDF file, as pdftotext reads it.
 QStringList pdfPageTexts(const QString& file);
 

@@ -44,19 +44,6 @@ QRect fittedArea(QSize image)
     return QRectF(QPointF((kA4.width() - size.width()) / 2, (kA4.height() - size.height()) / 2), size).toRect();
 }
 
-// The images of a PDF file as poppler decodes them, in page order.
-QList<QImage> pdfImages(const QString& file)
-{
-    QTemporaryDir dir;
-    const QString prefix = dir.filePath(QStringLiteral("image"));
-    if (runTool(QStringLiteral("pdfimages"), {QStringLiteral("-png"), file, prefix}).exitCode != 0)
-        return {};
-    QList<QImage> images;
-    for (const QString& name : QDir(dir.path()).entryList({QStringLiteral("image-*.png")}, QDir::Files, QDir::Name))
-        images << QImage(dir.filePath(name)).convertToFormat(QImage::Format_RGB888);
-    return images;
-}
-
 // The rows of `pdfimages -list` below its heading, each split at its blanks.
 QList<QStringList> pdfImageList(const QString& file)
 {
