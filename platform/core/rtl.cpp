@@ -247,7 +247,8 @@ QString FormatFixed(long double value, int decimals)
 
 QString DateToStr(const QDate& date)
 {
-    // The program's own form, written digit by digit: long lists write many dates.
+    // The program's own form, put together from its numbers: long lists write many dates, and the
+    // toolkit's general formatting costs several times as much.
     if (g_shortDate == QLatin1String("yyyy-MM-dd") && date.isValid() && date.year() >= 1 && date.year() <= 9999)
         return QStringLiteral("%1-%2-%3")
             .arg(date.year(), 4, 10, QLatin1Char('0'))

@@ -2,11 +2,10 @@
 
 #include "db.h"
 
-#include <utility>
-
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QTableView>
+#include <utility>
 
 QueryModel::QueryModel(Query& query, QObject* parent) : QAbstractTableModel(parent), m_query(query)
 {
