@@ -19,7 +19,9 @@ std::optional<AmountBoxes> BoxAmount(const QString& amount, BoxedAmount kind)
     if (std::fabs(value) >= 1e7L)
         return std::nullopt;
     const qint64 fen = std::llround(RoundToDecimals(2, double(value)) * 100);
-    const QString integer = QString::number(fen / 100); // cut toward zero: -0.5 has the integer text "0"
+    // The integer part cut toward zero, with the sign of the amount: -0.50 has the integer text "-0",
+    // so that its minus sign reaches the paper.
+    const QString integer = fen < 0 && fen > -100 ? QStringLiteral("-0") : QString::number(fen / 100);
     const auto places = int(integer.size());
     if (places > kIntegerPlaces)
         return std::nullopt;
@@ -33,7 +35,11 @@ std::optional<AmountBoxes> BoxAmount(const QString& amount, BoxedAmount kind)
         boxes.digits[0] = QString::number(fraction % 10);
         boxes.digits[1] = QString::number(fraction / 10);
     }
-    if (integer != QLatin1String("0") || !line) {
+    if (line && std::abs(fen) < 100) {
+        // A line shows no integer places below one yuan, only the minus sign of a negative amount.
+        if (fen < 0)
+            boxes.digits[2] = QStringLiteral("-");
+    } else {
         for (int i = 0; i < places; ++i)
             boxes.digits[2 + i] = integer[places - 1 - i];
         if (places < kIntegerPlaces)

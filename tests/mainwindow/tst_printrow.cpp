@@ -64,6 +64,8 @@ private slots:
         QTest::newRow("0.999 rounds to 1.00") << "0.999" << ". . . . ￥ 1 0 0" << ". . . . ￥ 1 0 0" << "零 零 零 零 零 壹 零 零";
         QTest::newRow("six integer places") << "123456.78" << "1 2 3 4 5 6 7 8" << "1 2 3 4 5 6 7 8" << "壹 贰 叁 肆 伍 陆 柒 捌";
         QTest::newRow("negative") << "-12.5" << ". . ￥ - 1 2 5 0" << ". . ￥ - 1 2 5 0" << "零 零 零 () 壹 贰 伍 零";
+        QTest::newRow("negative below one yuan") << "-0.5" << ". . . . . - 5 0" << ". . . ￥ - 0 5 0" << "零 零 零 零 () 零 伍 零";
+        QTest::newRow("negative five fen") << "-0.05" << ". . . . . - 0 5" << ". . . ￥ - 0 0 5" << "零 零 零 零 () 零 零 伍";
     }
     void digitBoxes()
     {
@@ -105,7 +107,8 @@ private slots:
         QTest::newRow("largest") << "999999.99" << line << "9 9 9 9 9 9 9 9";
         QTest::newRow("six places, no sign left") << "100000" << total << "1 0 0 0 0 0 0 0";
         QTest::newRow("half a fen rounds to even") << "0.125" << line << ". . . . . . 1 2";
-        QTest::newRow("minus below one yuan is lost on a line") << "-0.5" << line << ". . . . . . 5 0";
+        QTest::newRow("negative, rounds to zero") << "-0.004" << total << ". . . . ￥ 0 0 0";
+        QTest::newRow("negative, one yuan") << "-1" << line << ". . . ￥ - 1 0 0";
         QTest::newRow("a million") << "1000000" << line << "";
         QTest::newRow("rounds up to a million") << "999999.999" << total << "";
         QTest::newRow("negative, six places") << "-100000" << line << "";
