@@ -51,9 +51,11 @@ ToolRun runTool(const QString& program, const QStringList& arguments)
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C")); // messages as the tests read them
+    // One thread: tesseract's OpenMP threads crawl when the other tests keep every core busy.
+    environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+    if (!process.waitForFinished(180000) || process.exitStatus() != QProcess::NormalExit) {
         qWarning() << program << "did not finish:" << process.errorString();
         return {};
     }
