@@ -64,7 +64,7 @@ TFormmain::TFormmain()
     entry->ComboBox1->setFocus(); // the first field of the form has the focus when the window opens
 
     // The restored size, centred on the desktop; the window opens maximized.
-    resize(1102, 628);
+    resizeWithinScreen(this, QSize(1102, 628));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 

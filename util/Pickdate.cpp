@@ -33,6 +33,7 @@ class TBrDateForm::MonthCalendar : public QCalendarWidget
 public:
     explicit MonthCalendar(QWidget* parent) : QCalendarWidget(parent), m_cells(findChild<QAbstractItemView*>())
     {
+        setLocale(QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China)); // weekday names whatever the system's locale
         setFirstDayOfWeek(Qt::Sunday);
         setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
         setNavigationBarVisible(false);

@@ -55,10 +55,12 @@ void refuseAmountsBeyondTheBoxes(const EntryForm& form)
         } catch (const EConvertError&) {
             continue;
         }
-        const long double value = rtl::StrToFloat(text);
-        const QString message = value < 0 ? QStringLiteral("金额 %1 超出票据所能打印的最小金额 -99999.99！")
-                                          : QStringLiteral("金额 %1 超出票据所能打印的最大金额 999999.99！");
-        Refuse(message.arg(rtl::FormatFixed(value, 2)));
+        // The amount is named as the operator typed it: a formatted number of that size would
+        // show other digits than the ones typed.
+        const QString message = rtl::StrToFloat(text) < 0
+            ? QStringLiteral("金额 %1 超出票据所能打印的最小金额 -99999.99！")
+            : QStringLiteral("金额 %1 超出票据所能打印的最大金额 999999.99！");
+        Refuse(message.arg(text));
     }
 }
 

@@ -54,6 +54,14 @@ QFrame* panel(QWidget* parent, const char* name)
     return made;
 }
 
+// A box of the page: its full width where the window has room, narrower down to the smallest
+// width on a small screen, so the three boxes fit side by side within 1024 pixels.
+void setWidths(QGroupBox* box, int smallest, int full)
+{
+    box->setMinimumWidth(smallest);
+    box->setMaximumWidth(full);
+}
+
 DataGrid* grid(QWidget* parent, const char* name, QueryModel& model, const QList<QueryModel::Column>& columns)
 {
     auto* made = named(new DataGrid(parent), QLatin1String(name));
@@ -74,7 +82,7 @@ MasterDataPage::MasterDataPage(QWidget* parent) : QWidget(parent)
 
     auto* boxes = new QHBoxLayout(GroupBox2);
     for (QGroupBox* box : {GroupBox9, GroupBox8, GroupBox4})
-        boxes->addWidget(box);
+        boxes->addWidget(box, box->maximumWidth());
     boxes->addStretch();
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(4, 4, 4, 4);
@@ -87,7 +95,7 @@ MasterDataPage::MasterDataPage(QWidget* parent) : QWidget(parent)
 void MasterDataPage::buildPayers()
 {
     GroupBox9 = named(new QGroupBox(GroupBox2), QStringLiteral("GroupBox9"));
-    GroupBox9->setFixedWidth(300);
+    setWidths(GroupBox9, 250, 300);
     Panel1 = panel(GroupBox9, "Panel1");
     BitBtn37 = button(QStringLiteral("新增"), Panel1, "BitBtn37");
     DBGrid2 = grid(GroupBox9, "DBGrid2", DemoDM->qdwf_s, {{QStringLiteral("jkdwmc"), QStringLiteral("交款单位名称"), 250}});
@@ -104,7 +112,7 @@ void MasterDataPage::buildPayers()
 void MasterDataPage::buildItems()
 {
     GroupBox8 = named(new QGroupBox(QStringLiteral("征收项目信息"), GroupBox2), QStringLiteral("GroupBox8"));
-    GroupBox8->setFixedWidth(369);
+    setWidths(GroupBox8, 300, 369);
     Panel2 = panel(GroupBox8, "Panel2");
     Edit37 = named(new QLineEdit(Panel2), QStringLiteral("Edit37"));
     Edit39 = named(new QLineEdit(Panel2), QStringLiteral("Edit39"));
@@ -135,7 +143,7 @@ void MasterDataPage::buildItems()
 void MasterDataPage::buildOperators()
 {
     GroupBox4 = named(new QGroupBox(QStringLiteral("操作人员维护"), GroupBox2), QStringLiteral("GroupBox4"));
-    GroupBox4->setFixedWidth(400);
+    setWidths(GroupBox4, 340, 400);
     Edit19 = named(new QLineEdit(GroupBox4), QStringLiteral("Edit19"));
     Edit20 = named(new QLineEdit(GroupBox4), QStringLiteral("Edit20"));
     Edit21 = named(new QLineEdit(GroupBox4), QStringLiteral("Edit21"));

@@ -277,6 +277,7 @@ GridFindDialog::GridFindDialog(DataGrid* grid) : QDialog(grid->window()), m_grid
     optionRow->addWidget(findNext);
     optionRow->addWidget(close);
     layout->addLayout(optionRow);
+    growToContents(this);
 
     onClick(findNext, [this] { findNextClick(); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -29,9 +31,26 @@ QMessageBox::Icon toQtIcon(Icon icon)
     return QMessageBox::NoIcon;
 }
 
+// The window manager draws a box's caption in a font of its own, beside its icon and title-bar
+// buttons, and cuts what does not fit. The box is made wide enough for the caption in its own
+// font, bold, beside room for those.
+void widenForCaption(QMessageBox& box)
+{
+    constexpr int titleBarButtons = 120;
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    QFont bold = box.font();
+    bold.setBold(true);
+    const int width = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + titleBarButtons;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 int showBox(const QString& text, const QString& caption, Buttons buttons, Icon icon)
 {
     QMessageBox box(toQtIcon(icon), caption, text, QMessageBox::NoButton, QApplication::activeWindow());
+    widenForCaption(box);
     if (buttons == Buttons::OkCancel) {
         // The data grids' own question, in the English of their platform.
         QAbstractButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
@@ -150,11 +169,15 @@ void sleep(int milliseconds)
 
 void openFolder(const QString& folder)
 {
+    bool opened = false;
     if (g_script) {
         g_script->m_folders.append(folder);
-        return;
+        opened = g_script->m_foldersOpen;
+    } else {
+        opened = QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    if (!opened)
+        showMessage(QStringLiteral("文件已保存到：%1").arg(QDir::toNativeSeparators(folder)));
 }
 
 void terminate()

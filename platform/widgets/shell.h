@@ -41,7 +41,8 @@ void beep();
 // Waits on this thread, pumping nothing.
 void sleep(int milliseconds);
 
-// Opens the folder in the desktop's file manager.
+// Opens the folder in the desktop's file manager. Where the desktop has none to open it, the
+// plain message box "文件已保存到：<folder>" tells the operator where the files went.
 void openFolder(const QString& folder);
 
 // Asks the program to end: the start-up stops and the message loop ends.
@@ -80,6 +81,8 @@ public:
     const QList<Box>& boxes() const { return m_boxes; }
     QStringList texts() const;
     const QStringList& openedFolders() const { return m_folders; }
+    // From now on the desktop opens no folder, as on a desktop without a file manager.
+    void failToOpenFolders() { m_foldersOpen = false; }
     int beeps() const { return m_beeps; }
     const QList<int>& waits() const { return m_waits; } // in milliseconds, in order
     void clear() { m_boxes.clear(); m_folders.clear(); m_beeps = 0; m_waits.clear(); }
@@ -98,6 +101,7 @@ private:
     QStringList m_inputs;
     QList<Box> m_boxes;
     QStringList m_folders;
+    bool m_foldersOpen = true;
     int m_beeps = 0;
     QList<int> m_waits;
 };

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTableView>
 
@@ -62,6 +63,14 @@ void setUpDialog(QDialog* dialog, const DialogFrame& frame)
     dialog->setFont(songFont(frame.fontPixels));
     dialog->setFixedSize(frame.size);
     enterClicksFocusedButton();
+}
+
+void growToContents(QDialog* dialog) { dialog->setFixedSize(dialog->size().expandedTo(dialog->sizeHint())); }
+
+void resizeWithinScreen(QWidget* window, QSize size)
+{
+    const QScreen* screen = window->screen();
+    window->resize(screen ? size.boundedTo(screen->availableGeometry().size()) : size);
 }
 
 void enterClicksFocusedButton()

@@ -33,6 +33,11 @@ struct DialogFrame
     bool closeBox = false;
 };
 void setUpDialog(QDialog* dialog, const DialogFrame& frame);
+// After its layout is filled: the dialog grows beyond its frame's size where its texts need more.
+void growToContents(QDialog* dialog);
+
+// A window's restored size, kept within the available area of its screen.
+void resizeWithinScreen(QWidget* window, QSize size);
 
 // Enter on a focused push button clicks it, in every window of the program.
 void enterClicksFocusedButton();

@@ -274,7 +274,7 @@ private slots:
             }
         });
         page().findChild<QAction*>(item)->trigger();
-        QCOMPARE(script->texts(), QStringList{"金额 10000000.00 超出票据所能打印的最大金额 999999.99！"});
+        QCOMPARE(script->texts(), QStringList{"金额 10000000 超出票据所能打印的最大金额 999999.99！"});
         QCoreApplication::processEvents();
         QVERIFY(!previewed);
         QCOMPARE(bufferedNumbers(), buffered);

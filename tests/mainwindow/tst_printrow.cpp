@@ -167,10 +167,15 @@ private slots:
             << false << noNumber << "message: 请点击新增按钮！" << "Edit2" << true << 1;
         QTest::newRow("a million on line 1")
             << false << FormChange([](EntryForm& form) { form.Edit3.setText(QStringLiteral("1234567")); })
-            << "message: 金额 1234567.00 超出票据所能打印的最大金额 999999.99！" << "Edit2" << true << 1;
+            << "message: 金额 1234567 超出票据所能打印的最大金额 999999.99！" << "Edit2" << true << 1;
+        // Named with the digits typed, not as a number formatted to 15 significant digits.
+        const QString huge = QStringLiteral("1") + QString(300, QLatin1Char('0'));
+        QTest::newRow("301 digits on line 3")
+            << false << FormChange([huge](EntryForm& form) { form.Edit5.setText(huge); })
+            << "message: 金额 " + huge + " 超出票据所能打印的最大金额 999999.99！" << "Edit2" << true << 1;
         QTest::newRow("negative with six places on line 2")
             << false << FormChange([](EntryForm& form) { form.Edit4.setText(QStringLiteral("-123456")); })
-            << "message: 金额 -123456.00 超出票据所能打印的最小金额 -99999.99！" << "Edit2" << true << 1;
+            << "message: 金额 -123456 超出票据所能打印的最小金额 -99999.99！" << "Edit2" << true << 1;
         QTest::newRow("a total of a million, print2")
             << true << FormChange([](EntryForm& form) {
                    form.Edit3.setText(QStringLiteral("600000"));

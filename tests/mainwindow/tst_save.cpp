@@ -232,7 +232,7 @@ private slots:
 
         const QList<shell::Box> boxes = save();
         QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes.first().text, QStringLiteral("金额 1234567.00 超出票据所能打印的最大金额 999999.99！"));
+        QCOMPARE(boxes.first().text, QStringLiteral("金额 1234567 超出票据所能打印的最大金额 999999.99！"));
         QCOMPARE(f->folder.value(QStringLiteral("select hjje from wy_djb where xh= 7")), QStringLiteral("1234572"));
         QCOMPARE(f->count("wy_jkdwb"), 1);
         QCOMPARE(f->count("wy_djb_bb"), 0);

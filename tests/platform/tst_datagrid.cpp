@@ -4,8 +4,10 @@
 #include "shell.h"
 #include "testsupport.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -158,6 +160,18 @@ private slots:
         QVERIFY(m_grid->findNext(QStringLiteral("长沙"), true, Qt::CaseInsensitive));
         QCOMPARE(m_grid->currentIndex(), m_model->index(2, 1));
         QVERIFY(!m_grid->findNext(QStringLiteral("Da"), true, Qt::CaseInsensitive));
+    }
+
+    // The find dialog is wide enough for the whole text of every control in the program's font.
+    void findDialogShowsWholeTexts()
+    {
+        GridFindDialog dialog(m_grid.get());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        for (QWidget* control : dialog.findChildren<QWidget*>()) {
+            if (qobject_cast<QAbstractButton*>(control) || qobject_cast<QLabel*>(control))
+                QVERIFY2(control->width() >= control->sizeHint().width(), qPrintable(control->objectName()));
+        }
     }
 
     // Typing into a cell: the editor opens on the first key; Enter keeps the text and moves on as Tab.

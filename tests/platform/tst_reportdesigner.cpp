@@ -179,10 +179,15 @@ private slots:
         bool seen = false;
         whenModal([&](QWidget* dialog) {
             auto* designer = qobject_cast<ReportDesigner*>(dialog);
-            seen = designer && designer->parentWidget() == &owner && designer->isModal()
+            seen = designer && designer->parentWidget() == &owner && designer->isModal() && designer->isMaximized()
                 && designer->windowTitle().startsWith(QStringLiteral("报表设计"))
                 && designer->document().report() == bench.report.reportTemplate()
                 && designer->scene()->items().size() > bench.report.reportTemplate().items.size();
+            // Maximized on a small screen, its last tools are still inside it.
+            for (const char* name : {"Save", "Close"}) {
+                const QWidget* tool = dialog->findChild<QWidget*>(QLatin1String(name));
+                seen = seen && dialog->rect().contains(QRect(tool->mapTo(dialog, QPoint(0, 0)), tool->size()));
+            }
             dialog->close();
         });
         bench.report.DesignReport(&owner);

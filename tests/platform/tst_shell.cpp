@@ -43,6 +43,49 @@ private slots:
         QCOMPARE(captions, (QStringList{QStringLiteral("取消"), QStringLiteral("否(&N)"), QStringLiteral("是(&Y)")}));
     }
 
+    // Where the desktop opens no folder, a plain box says where the files went.
+    void folderThatDoesNotOpenIsNamed_data()
+    {
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("opened") << true << QStringList();
+        QTest::newRow("no file manager") << false << QStringList{QStringLiteral("文件已保存到：/data/Exportpdf")};
+    }
+    void folderThatDoesNotOpenIsNamed()
+    {
+        QFETCH(bool, opens);
+        QFETCH(QStringList, messages);
+        shell::setApplicationTitle(QStringLiteral("Quorvi非税收入一般缴款书打印软件"));
+        shell::Script script;
+        if (!opens)
+            script.failToOpenFolders();
+        shell::openFolder(QStringLiteral("/data/Exportpdf"));
+        QCOMPARE(script.openedFolders(), QStringList{QStringLiteral("/data/Exportpdf")});
+        QCOMPARE(script.texts(), messages);
+        for (const shell::Box& box : script.boxes()) {
+            QCOMPARE(box.kind, shell::Box::Message);
+            QCOMPARE(box.caption, QStringLiteral("Quorvi非税收入一般缴款书打印软件"));
+        }
+    }
+
+    // A box with a short text is still wide enough for its whole caption beside the title bar's
+    // buttons.
+    void boxIsWideEnoughForItsCaption()
+    {
+        const QString caption = QStringLiteral("Quorvi非税收入一般缴款书打印软件");
+        shell::setApplicationTitle(caption);
+        int width = 0;
+        QFont font;
+        whenModal([&](QWidget* box) {
+            width = box->width();
+            font = box->font();
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        shell::showMessage(QStringLiteral("好"));
+        font.setBold(true);
+        QVERIFY2(width >= QFontMetrics(font).horizontalAdvance(caption) + 100, qPrintable(QString::number(width)));
+    }
+
     void scriptRecordsTheQuestionAndAnswersYes()
     {
         shell::Script script;

@@ -198,6 +198,21 @@ private slots:
         }
     }
 
+    // The weekday row reads in Chinese from Sunday on, also where the system's locale is C.
+    void weekdaysInChineseWhateverTheLocale()
+    {
+        const QLocale system;
+        QLocale::setDefault(QLocale::c());
+        const auto restore = qScopeGuard([&] { QLocale::setDefault(system); });
+        TBrDateForm form(nullptr);
+        QAbstractItemModel* model = cellsOf(&form)->model();
+        QStringList weekdays;
+        for (int column = 0; column < model->columnCount(); ++column)
+            weekdays << model->index(0, column).data().toString();
+        QCOMPARE(weekdays, (QStringList{"周日", "周一", "周二", "周三", "周四", "周五", "周六"}));
+        QCOMPARE(dayCell(&form, 5), gridCell(&form, 2, 2)); // Tuesday of the second week
+    }
+
     // Without a date set for it, today is the system's date.
     void opensOnTheSystemDate()
     {

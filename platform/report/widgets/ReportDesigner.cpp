@@ -59,7 +59,9 @@ ReportDesigner::ReportDesigner(Report& report, Query& data, QWidget* owner)
     setFont(songFont(12));
     setSizeGripEnabled(true);
     setMinimumSize(800, 560);
-    resize(1200, 820);
+    // Opens maximized on its screen.
+    resizeWithinScreen(this, QSize(1200, 820));
+    setWindowState(Qt::WindowMaximized);
 
     m_scene = new DesignScene(m_document, this);
     m_view = named(new DesignView(m_scene), QStringLiteral("Page"));
