@@ -4,6 +4,7 @@
 #include "rtl.h"
 #include "testsupport.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QRegularExpression>
@@ -71,6 +72,18 @@ int inkOf(const QImage& image)
     return ink;
 }
 
+// An image item with a picture of that size in one colour, which its PNG packs into a few kilobytes.
+QByteArray picture(const QSize& size)
+{
+    QImage image(size, QImage::Format_Mono);
+    image.fill(0);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return "  <image x=\"0\" y=\"0\" w=\"9\" h=\"9\">" + png.toBase64() + "</image>\n";
+}
+
 // The columns of the print buffer, from a new database.
 QStringList printBufferColumns()
 {
@@ -122,28 +135,47 @@ private slots:
         QTest::addColumn<int>("line");
         QTest::addColumn<QString>("what");
         const QByteArray head = "<?xml version=\"1.0\"?>\n<template width=\"2100\" height=\"1400\">\n";
-        QTest::newRow("no XML") << QByteArray("not a template\n") << 1 << "does not start with <template>";
-        QTest::newRow("other root") << QByteArray("<report width=\"1\" height=\"1\"/>") << 1 << "does not start with <template>";
-        QTest::newRow("no page width") << QByteArray("<template height=\"1400\">\n</template>") << 1 << "needs the attribute \"width\"";
+        QTest::newRow("no XML") << QByteArray("not a template\n") << 1 << "文件不以 <template> 开头";
+        QTest::newRow("other root") << QByteArray("<report width=\"1\" height=\"1\"/>") << 1 << "文件不以 <template> 开头";
+        QTest::newRow("no page width") << QByteArray("<template height=\"1400\">\n</template>") << 1 << "<template> 缺少属性“width”";
         QTest::newRow("unknown item") << head + "  <text x=\"0\" y=\"0\" w=\"9\" h=\"9\">a</text>\n  <circle/>\n</template>"
-                                      << 4 << "<circle> is no item";
+                                      << 4 << "<circle> 不是模板的项目";
         QTest::newRow("unknown attribute") << head + "  <line x=\"0\" y=\"0\" w=\"9\" h=\"0\" colour=\"red\"/>\n</template>" << 3
-                                           << "no attribute \"colour\"";
+                                           << "<line> 没有属性“colour”";
         QTest::newRow("missing position") << head + "\n  <rect x=\"0\" w=\"9\" h=\"9\"/>\n</template>" << 4
-                                          << "needs the attribute \"y\"";
-        QTest::newRow("negative position") << head + "  <rect x=\"-5\" y=\"0\" w=\"9\" h=\"9\"/>\n</template>" << 3 << "\"-5\" is no valid x";
-        QTest::newRow("empty box") << head + "  <rect x=\"0\" y=\"0\" w=\"0\" h=\"9\"/>\n</template>" << 3 << "\"0\" is no valid w";
+                                          << "<rect> 缺少属性“y”";
+        QTest::newRow("negative position") << head + "  <rect x=\"-5\" y=\"0\" w=\"9\" h=\"9\"/>\n</template>" << 3 << "x 的值“-5”无效";
+        QTest::newRow("empty box") << head + "  <rect x=\"0\" y=\"0\" w=\"0\" h=\"9\"/>\n</template>" << 3 << "w 的值“0”无效";
         QTest::newRow("bad size") << head + "  <text x=\"0\" y=\"0\" w=\"9\" h=\"9\" size=\"big\">a</text>\n</template>" << 3
-                                  << "\"big\" is no valid font size";
+                                  << "字号“big”无效";
         QTest::newRow("bad alignment") << head + "  <text x=\"0\" y=\"0\" w=\"9\" h=\"9\" align=\"middle\">a</text>\n</template>"
-                                       << 3 << "\"middle\" is no valid align";
+                                       << 3 << "align 的值“middle”无效";
         QTest::newRow("bad print flag") << head + "  <rect x=\"0\" y=\"0\" w=\"9\" h=\"9\" print=\"false\"/>\n</template>" << 3
-                                        << "print must be \"yes\" or \"no\"";
+                                        << "print 的值只能是“yes”或“no”，不是“false”";
         QTest::newRow("broken picture") << head + "  <image x=\"0\" y=\"0\" w=\"9\" h=\"9\">AAAA</image>\n</template>" << 3
-                                        << "no PNG picture";
+                                        << "图片不是 PNG 图像";
         QTest::newRow("element inside a text") << head + "  <text x=\"0\" y=\"0\" w=\"9\" h=\"9\">a<b/></text>\n</template>" << 3
-                                               << "Expected character data";
-        QTest::newRow("cut short") << head + "  <text x=\"0\" y=\"0\" w=\"9\" h=\"9\">a</text>\n" << 4 << "Premature end of document";
+                                               << "文字中含有元素";
+        QTest::newRow("cut short") << head + "  <text x=\"0\" y=\"0\" w=\"9\" h=\"9\">a</text>\n" << 4 << "文件不完整";
+        QTest::newRow("size not a number") << head + "  <text x=\"0\" y=\"0\" w=\"9\" h=\"9\" size=\"nan\">a</text>\n</template>"
+                                           << 3 << "字号“nan”无效";
+        QTest::newRow("size infinite") << head + "  <text x=\"0\" y=\"0\" w=\"9\" h=\"9\" size=\"inf\">a</text>\n</template>" << 3
+                                       << "字号“inf”无效";
+        QTest::newRow("largest page") << QByteArray("<template width=\"2147483647\" height=\"1400\">\n</template>") << 1
+                                      << "页面宽度 214748364.7 毫米不在 10 毫米至 2 米之间";
+        QTest::newRow("page of 5 mm") << QByteArray("<template width=\"2100\" height=\"50\">\n</template>") << 1
+                                      << "页面高度 5 毫米不在 10 毫米至 2 米之间";
+        QTest::newRow("page of 3 m") << QByteArray("<template width=\"30000\" height=\"1400\">\n</template>") << 1
+                                     << "页面宽度 3000 毫米不在 10 毫米至 2 米之间";
+        QTest::newRow("item far right of the page") << head + "  <rect x=\"11551\" y=\"0\" w=\"9\" h=\"9\"/>\n</template>" << 3
+                                                    << "项目远在页面之外";
+        QTest::newRow("item far below the page") << head + "  <line x=\"0\" y=\"7701\" w=\"9\" h=\"0\"/>\n</template>" << 3
+                                                 << "项目远在页面之外";
+        QTest::newRow("item beyond numbers") << head + "  <text x=\"2147483000\" y=\"0\" w=\"1000\" h=\"9\">a</text>\n</template>"
+                                             << 3 << "项目的位置超出范围";
+        QTest::newRow("pictures beyond the budget") << head + picture(QSize(6000, 5000)).repeated(3) + picture(QSize(2000, 5001))
+                                                           + "</template>"
+                                                    << 6 << "图片合计超过 1 亿像素";
     }
     void damagedFilesNameTheirLine()
     {
@@ -155,7 +187,7 @@ private slots:
             readTemplate(name);
             QFAIL("the damaged file was read");
         } catch (const ETemplateError& error) {
-            QVERIFY2(error.message().startsWith(QStringLiteral("The report template %1 is damaged at line %2: ").arg(name).arg(line)),
+            QVERIFY2(error.message().startsWith(QStringLiteral("报表模板 %1 已损坏（第 %2 行）：").arg(name).arg(line)),
                      qPrintable(error.message()));
             QVERIFY2(error.message().contains(what), qPrintable(error.message()));
         }
