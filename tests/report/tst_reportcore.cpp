@@ -84,6 +84,43 @@ QByteArray picture(const QSize& size)
     return "  <image x=\"0\" y=\"0\" w=\"9\" h=\"9\">" + png.toBase64() + "</image>\n";
 }
 
+// Where the text lands when drawn into its box as fitted.
+QRectF drawnRect(const TemplateItem& item, const TextFit& fit)
+{
+    return QFontMetricsF(fit.font).boundingRect(QRectF(item.rect), fit.flags, item.text);
+}
+
+// The cell of the form's ruling around a point: the nearest lines and rectangle sides on each side
+// of it that pass it, or the page's edges where none does.
+QRectF cellAround(const ReportTemplate& report, const QPoint& point)
+{
+    double left = 0, top = 0, right = report.pageSize.width(), bottom = report.pageSize.height();
+    const auto vertical = [&](int x, int from, int to) {
+        if (point.y() >= from && point.y() <= to)
+            (x <= point.x() ? left = qMax<double>(left, x) : right = qMin<double>(right, x));
+    };
+    const auto horizontal = [&](int y, int from, int to) {
+        if (point.x() >= from && point.x() <= to)
+            (y <= point.y() ? top = qMax<double>(top, y) : bottom = qMin<double>(bottom, y));
+    };
+    for (const TemplateItem& item : report.items) {
+        const QRect& r = item.rect;
+        const int x2 = r.x() + r.width();
+        const int y2 = r.y() + r.height();
+        if (item.kind == TemplateItem::Kind::Rect) {
+            vertical(r.x(), r.y(), y2);
+            vertical(x2, r.y(), y2);
+            horizontal(r.y(), r.x(), x2);
+            horizontal(y2, r.x(), x2);
+        } else if (item.kind == TemplateItem::Kind::Line && r.width() == 0) {
+            vertical(r.x(), r.y(), y2);
+        } else if (item.kind == TemplateItem::Kind::Line && r.height() == 0) {
+            horizontal(r.y(), r.x(), x2);
+        }
+    }
+    return QRectF(left, top, right - left, bottom - top);
+}
+
 // The columns of the print buffer, from a new database.
 QStringList printBufferColumns()
 {
@@ -259,34 +296,103 @@ private slots:
         QVERIFY2(difference < ink / 3, qPrintable(QStringLiteral("difference %1, ink %2").arg(difference).arg(ink)));
     }
 
-    // The shipped form reads only columns of the print buffer, and the widest texts that its
-    // fields get fit their boxes.
-    void shippedTemplateFitsItsFields()
+    // A text too wide for its box is drawn smaller on its line, wraps only where the box holds two
+    // lines of the smallest size, and is cut at the box only where neither helps.
+    void textsFitTheirBoxes_data()
+    {
+        QTest::addColumn<QSize>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("points"); // the size drawn, about
+        QTest::addColumn<bool>("wrapped");
+        QTest::addColumn<bool>("whole");
+        const QString name = QStringLiteral("长沙市财政局非税收入征收管理局城南分局"); // 19 characters
+        QTest::newRow("fits") << QSize(900, 80) << name << 12.0 << false << true;
+        QTest::newRow("drawn smaller") << QSize(450, 80) << name << 6.7 << false << true;
+        QTest::newRow("two lines where one is too narrow") << QSize(300, 80) << name << 7.7 << true << true;
+        QTest::newRow("cut where the box holds one line") << QSize(300, 50) << name << 6.0 << false << false;
+        QTest::newRow("too low for its own size") << QSize(900, 40) << QStringLiteral("手工单号") << 7.6 << false << true;
+    }
+    void textsFitTheirBoxes()
+    {
+        QFETCH(QSize, box);
+        QFETCH(QString, text);
+        QFETCH(double, points);
+        QFETCH(bool, wrapped);
+        QFETCH(bool, whole);
+        TemplateItem item = textItem(QRect(QPoint(100, 100), box), text);
+        item.fontPoints = 12;
+        const TextFit fit = fitText(item);
+        QVERIFY2(qAbs(fit.font.pixelSize() - points * 254 / 72) <= 2, qPrintable(QString::number(fit.font.pixelSize())));
+        QCOMPARE(bool(fit.flags & Qt::TextWordWrap), wrapped);
+        QCOMPARE(QRectF(item.rect).contains(drawnRect(item, fit)), whole);
+    }
+
+    // Every text of the shipped form lies inside the ruled cell around its middle, so that no text
+    // reaches into a neighbour's label.
+    void shippedTextsLieInTheirCells()
     {
         const ReportTemplate report = readTemplate(QStringLiteral(QUORVI_SHIPPED_TEMPLATE));
-        QCOMPARE(report.pageSize, QSize(2410, 1400));
-        const QStringList columns = printBufferColumns();
-        QCOMPARE(columns.size(), 105);
+        QStringList outside;
+        for (const TemplateItem& item : report.items) {
+            if (item.kind != TemplateItem::Kind::Text)
+                continue;
+            const QRectF cell = cellAround(report, item.rect.center());
+            if (!cell.contains(QRectF(item.rect)))
+                outside << QStringLiteral("\"%1\" at %2,%3 %4x%5 in %6,%7 %8x%9")
+                               .arg(item.text)
+                               .arg(item.rect.x()).arg(item.rect.y()).arg(item.rect.width()).arg(item.rect.height())
+                               .arg(cell.x()).arg(cell.y()).arg(cell.width()).arg(cell.height());
+        }
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QStringLiteral("; "))));
+    }
 
+    // The shipped form reads only columns of the print buffer. Usual values print at the form's
+    // own sizes; the longest realistic ones print whole inside their boxes, smaller but legible.
+    void shippedTemplatePrintsWholeTexts_data()
+    {
+        QTest::addColumn<ReportRow>("values");
+        QTest::addColumn<bool>("atOwnSize");
         ReportRow widest;
-        for (const QString& column : columns)
-            widest.insert(column, QStringLiteral("8"));
         for (int box = 1; box <= 8; ++box)
             widest.insert(QStringLiteral("dx%1_5").arg(box), QStringLiteral("捌"));
         widest.insert(QStringLiteral("xx7_5"), QStringLiteral("￥"));
         widest.insert(QStringLiteral("gsbt"), QStringLiteral("湖南省财政厅非税收入一般缴款书"));
-        widest.insert(QStringLiteral("jkdw"), QStringLiteral("湖南省洞庭湖区畜牧兽医局"));
         widest.insert(QStringLiteral("xh"), QStringLiteral("99999999"));
-        widest.insert(QStringLiteral("sddh"), QStringLiteral("ABCD-20260305-01"));
-        for (const char* field : {"bh1", "bh2", "bh3", "bh4", "bh5"})
-            widest.insert(QLatin1String(field), QStringLiteral("行政事业性收费（工本费）"));
         for (const char* field : {"sl1", "sl2", "sl3", "sl4", "sl5", "dj1", "dj2", "dj3", "dj4", "dj5"})
             widest.insert(QLatin1String(field), QStringLiteral("123456.78"));
         for (const char* field : {"dw1", "dw2", "dw3", "dw4", "dw5"})
             widest.insert(QLatin1String(field), QStringLiteral("平方米"));
-        widest.insert(QStringLiteral("bz"), QStringLiteral("请于三日内到财政局领取收据，逾期不候，特此通知各交款单位。"));
         for (const char* field : {"kj", "jz", "cn", "jsr"})
             widest.insert(QLatin1String(field), QStringLiteral("欧阳晓明"));
+
+        ReportRow usual = widest;
+        usual.insert(QStringLiteral("jkdw"), QStringLiteral("湖南省洞庭湖区畜牧兽医局"));
+        usual.insert(QStringLiteral("sddh"), QStringLiteral("ABCD-20260305-01"));
+        for (const char* field : {"bh1", "bh2", "bh3", "bh4", "bh5"})
+            usual.insert(QLatin1String(field), QStringLiteral("行政事业性收费（工本费）"));
+        usual.insert(QStringLiteral("bz"), QStringLiteral("请于三日内到财政局领取收据，逾期不候。"));
+        QTest::newRow("usual values") << usual << true;
+
+        ReportRow longest = widest;
+        longest.insert(QStringLiteral("jkdw"), QStringLiteral("长沙市财政局非税收入征收管理局城南分局"));
+        longest.insert(QStringLiteral("sddh"), QStringLiteral("CSCZ-NS-2026-0305-000123"));
+        for (const char* field : {"bh1", "bh2", "bh3", "bh4", "bh5"})
+            longest.insert(QLatin1String(field), QStringLiteral("城市基础设施配套费（住宅类建设项目）补缴"));
+        longest.insert(QStringLiteral("bz"), QStringLiteral("请于三日内持本缴款书到长沙市财政局非税收入征收管理局城南分局窗口领取"
+                                                            "正式收据，逾期不候，特此通知各交款单位及个人。"));
+        QTest::newRow("longest values") << longest << false;
+    }
+    void shippedTemplatePrintsWholeTexts()
+    {
+        QFETCH(ReportRow, values);
+        QFETCH(bool, atOwnSize);
+        const ReportTemplate report = readTemplate(QStringLiteral(QUORVI_SHIPPED_TEMPLATE));
+        QCOMPARE(report.pageSize, QSize(2410, 1400));
+        const QStringList columns = printBufferColumns();
+        QCOMPARE(columns.size(), 105);
+        ReportRow row;
+        for (const QString& column : columns)
+            row.insert(column, values.value(column, QStringLiteral("8")));
 
         static const QRegularExpression field(QStringLiteral("\\[([a-z0-9_]+)\\]"));
         for (const TemplateItem& item : report.items) {
@@ -295,17 +401,21 @@ private slots:
             for (const QRegularExpressionMatch& match : field.globalMatch(item.text))
                 QVERIFY2(columns.contains(match.captured(1)), qPrintable(match.captured(1)));
         }
-        const ReportPage page = prepareReport(report, {widest}).first();
-        QStringList cut;
+        const ReportPage page = prepareReport(report, {row}).first();
+        QStringList faults;
         for (const TemplateItem& item : page.items) {
             if (item.kind != TemplateItem::Kind::Text)
                 continue;
-            const QRectF needed = QFontMetricsF(itemFont(item))
-                                      .boundingRect(QRectF(item.rect), int(item.alignment) | Qt::TextWordWrap, item.text);
-            if (!QRectF(item.rect).contains(needed))
-                cut << QStringLiteral("\"%1\" needs %2 x %3").arg(item.text).arg(needed.width()).arg(needed.height());
+            const TextFit fit = fitText(item);
+            const QRectF drawn = drawnRect(item, fit);
+            if (!QRectF(item.rect).contains(drawn))
+                faults << QStringLiteral("\"%1\" needs %2 x %3").arg(item.text).arg(drawn.width()).arg(drawn.height());
+            else if (atOwnSize && fit.font != itemFont(item))
+                faults << QStringLiteral("\"%1\" drawn at %2").arg(item.text).arg(fit.font.pixelSize());
+            else if (fit.font.pixelSize() < 21) // 6 pt
+                faults << QStringLiteral("\"%1\" drawn at %2").arg(item.text).arg(fit.font.pixelSize());
         }
-        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 };
 
