@@ -121,8 +121,7 @@ void paintItem(QPainter& painter, const TemplateItem& item)
 {
     painter.save();
     switch (item.kind) {
-    case TemplateItem::Kind::Text:
-    {
+    case TemplateItem::Kind::Text: {
         const TextFit fit = fitText(item);
         painter.setFont(fit.font);
         painter.setPen(Qt::black);
