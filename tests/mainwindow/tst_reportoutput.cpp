@@ -123,6 +123,30 @@ private slots:
         QVERIFY(QApplication::activeModalWidget() == nullptr);
     }
 
+    // A damaged template ends the preview, the print, the designer and the export in the error
+    // box that names the file and the line; no window opens and nothing is printed.
+    void damagedTemplateSaysWhere_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("打印预览") << "BitBtn2";
+        QTest::newRow("print") << "BitBtn35";
+        QTest::newRow("设计报表") << "BitBtn4";
+        QTest::newRow("生成PDF文件") << "BitBtn39";
+    }
+    void damagedTemplateSaysWhere()
+    {
+        QFETCH(QString, button);
+        const QString file = f->folder.file(QStringLiteral("report/st.rmf"));
+        QVERIFY(writeBytes(file, "<template width=\"2410\" height=\"1400\">\n"
+                                 "  <text x=\"0\" y=\"0\" w=\"900\" h=\"80\" size=\"nan\">[jkdw]</text>\n</template>\n"));
+        f->fillForm(QStringLiteral("长沙市财政局"));
+        shell::Script script;
+        f->widget<QPushButton>(button)->click();
+        QCOMPARE(script.texts(), QStringList{QStringLiteral("报表模板 %1 已损坏（第 2 行）：字号“nan”无效").arg(file)});
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        QCOMPARE(f->printDialogs, 0);
+    }
+
     // Without its template the preview shows nothing and says nothing.
     void previewWithoutTemplateIsEmpty()
     {

@@ -4,6 +4,7 @@
 #include "rtl.h"
 #include "testsupport.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QRegularExpression>
@@ -71,6 +72,55 @@ int inkOf(const QImage& image)
     return ink;
 }
 
+// An image item with a picture of that size in one colour, which its PNG packs into a few kilobytes.
+QByteArray picture(const QSize& size)
+{
+    QImage image(size, QImage::Format_Mono);
+    image.fill(0);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return "  <image x=\"0\" y=\"0\" w=\"9\" h=\"9\">" + png.toBase64() + "</image>\n";
+}
+
+// Where the text lands when drawn into its box as fitted.
+QRectF drawnRect(const TemplateItem& item, const TextFit& fit)
+{
+    return QFontMetricsF(fit.font).boundingRect(QRectF(item.rect), fit.flags, item.text);
+}
+
+// The cell of the form's ruling around a point: the nearest lines and rectangle sides on each side
+// of it that pass it, or the page's edges where none does.
+QRectF cellAround(const ReportTemplate& report, const QPoint& point)
+{
+    double left = 0, top = 0, right = report.pageSize.width(), bottom = report.pageSize.height();
+    const auto vertical = [&](int x, int from, int to) {
+        if (point.y() >= from && point.y() <= to)
+            (x <= point.x() ? left = qMax<double>(left, x) : right = qMin<double>(right, x));
+    };
+    const auto horizontal = [&](int y, int from, int to) {
+        if (point.x() >= from && point.x() <= to)
+            (y <= point.y() ? top = qMax<double>(top, y) : bottom = qMin<double>(bottom, y));
+    };
+    for (const TemplateItem& item : report.items) {
+        const QRect& r = item.rect;
+        const int x2 = r.x() + r.width();
+        const int y2 = r.y() + r.height();
+        if (item.kind == TemplateItem::Kind::Rect) {
+            vertical(r.x(), r.y(), y2);
+            vertical(x2, r.y(), y2);
+            horizontal(r.y(), r.x(), x2);
+            horizontal(y2, r.x(), x2);
+        } else if (item.kind == TemplateItem::Kind::Line && r.width() == 0) {
+            vertical(r.x(), r.y(), y2);
+        } else if (item.kind == TemplateItem::Kind::Line && r.height() == 0) {
+            horizontal(r.y(), r.x(), x2);
+        }
+    }
+    return QRectF(left, top, right - left, bottom - top);
+}
+
 // The columns of the print buffer, from a new database.
 QStringList printBufferColumns()
 {
@@ -122,28 +172,47 @@ private slots:
         QTest::addColumn<int>("line");
         QTest::addColumn<QString>("what");
         const QByteArray head = "<?xml version=\"1.0\"?>\n<template width=\"2100\" height=\"1400\">\n";
-        QTest::newRow("no XML") << QByteArray("not a template\n") << 1 << "does not start with <template>";
-        QTest::newRow("other root") << QByteArray("<report width=\"1\" height=\"1\"/>") << 1 << "does not start with <template>";
-        QTest::newRow("no page width") << QByteArray("<template height=\"1400\">\n</template>") << 1 << "needs the attribute \"width\"";
+        QTest::newRow("no XML") << QByteArray("not a template\n") << 1 << "文件不以 <template> 开头";
+        QTest::newRow("other root") << QByteArray("<report width=\"1\" height=\"1\"/>") << 1 << "文件不以 <template> 开头";
+        QTest::newRow("no page width") << QByteArray("<template height=\"1400\">\n</template>") << 1 << "<template> 缺少属性“width”";
         QTest::newRow("unknown item") << head + "  <text x=\"0\" y=\"0\" w=\"9\" h=\"9\">a</text>\n  <circle/>\n</template>"
-                                      << 4 << "<circle> is no item";
+                                      << 4 << "<circle> 不是模板的项目";
         QTest::newRow("unknown attribute") << head + "  <line x=\"0\" y=\"0\" w=\"9\" h=\"0\" colour=\"red\"/>\n</template>" << 3
-                                           << "no attribute \"colour\"";
+                                           << "<line> 没有属性“colour”";
         QTest::newRow("missing position") << head + "\n  <rect x=\"0\" w=\"9\" h=\"9\"/>\n</template>" << 4
-                                          << "needs the attribute \"y\"";
-        QTest::newRow("negative position") << head + "  <rect x=\"-5\" y=\"0\" w=\"9\" h=\"9\"/>\n</template>" << 3 << "\"-5\" is no valid x";
-        QTest::newRow("empty box") << head + "  <rect x=\"0\" y=\"0\" w=\"0\" h=\"9\"/>\n</template>" << 3 << "\"0\" is no valid w";
+                                          << "<rect> 缺少属性“y”";
+        QTest::newRow("negative position") << head + "  <rect x=\"-5\" y=\"0\" w=\"9\" h=\"9\"/>\n</template>" << 3 << "x 的值“-5”无效";
+        QTest::newRow("empty box") << head + "  <rect x=\"0\" y=\"0\" w=\"0\" h=\"9\"/>\n</template>" << 3 << "w 的值“0”无效";
         QTest::newRow("bad size") << head + "  <text x=\"0\" y=\"0\" w=\"9\" h=\"9\" size=\"big\">a</text>\n</template>" << 3
-                                  << "\"big\" is no valid font size";
+                                  << "字号“big”无效";
         QTest::newRow("bad alignment") << head + "  <text x=\"0\" y=\"0\" w=\"9\" h=\"9\" align=\"middle\">a</text>\n</template>"
-                                       << 3 << "\"middle\" is no valid align";
+                                       << 3 << "align 的值“middle”无效";
         QTest::newRow("bad print flag") << head + "  <rect x=\"0\" y=\"0\" w=\"9\" h=\"9\" print=\"false\"/>\n</template>" << 3
-                                        << "print must be \"yes\" or \"no\"";
+                                        << "print 的值只能是“yes”或“no”，不是“false”";
         QTest::newRow("broken picture") << head + "  <image x=\"0\" y=\"0\" w=\"9\" h=\"9\">AAAA</image>\n</template>" << 3
-                                        << "no PNG picture";
+                                        << "图片不是 PNG 图像";
         QTest::newRow("element inside a text") << head + "  <text x=\"0\" y=\"0\" w=\"9\" h=\"9\">a<b/></text>\n</template>" << 3
-                                               << "Expected character data";
-        QTest::newRow("cut short") << head + "  <text x=\"0\" y=\"0\" w=\"9\" h=\"9\">a</text>\n" << 4 << "Premature end of document";
+                                               << "文字中含有元素";
+        QTest::newRow("cut short") << head + "  <text x=\"0\" y=\"0\" w=\"9\" h=\"9\">a</text>\n" << 4 << "文件不完整";
+        QTest::newRow("size not a number") << head + "  <text x=\"0\" y=\"0\" w=\"9\" h=\"9\" size=\"nan\">a</text>\n</template>"
+                                           << 3 << "字号“nan”无效";
+        QTest::newRow("size infinite") << head + "  <text x=\"0\" y=\"0\" w=\"9\" h=\"9\" size=\"inf\">a</text>\n</template>" << 3
+                                       << "字号“inf”无效";
+        QTest::newRow("largest page") << QByteArray("<template width=\"2147483647\" height=\"1400\">\n</template>") << 1
+                                      << "页面宽度 214748364.7 毫米不在 10 毫米至 2 米之间";
+        QTest::newRow("page of 5 mm") << QByteArray("<template width=\"2100\" height=\"50\">\n</template>") << 1
+                                      << "页面高度 5 毫米不在 10 毫米至 2 米之间";
+        QTest::newRow("page of 3 m") << QByteArray("<template width=\"30000\" height=\"1400\">\n</template>") << 1
+                                     << "页面宽度 3000 毫米不在 10 毫米至 2 米之间";
+        QTest::newRow("item far right of the page") << head + "  <rect x=\"11551\" y=\"0\" w=\"9\" h=\"9\"/>\n</template>" << 3
+                                                    << "项目远在页面之外";
+        QTest::newRow("item far below the page") << head + "  <line x=\"0\" y=\"7701\" w=\"9\" h=\"0\"/>\n</template>" << 3
+                                                 << "项目远在页面之外";
+        QTest::newRow("item beyond numbers") << head + "  <text x=\"2147483000\" y=\"0\" w=\"1000\" h=\"9\">a</text>\n</template>"
+                                             << 3 << "项目的位置超出范围";
+        QTest::newRow("pictures beyond the budget") << head + picture(QSize(6000, 5000)).repeated(3) + picture(QSize(2000, 5001))
+                                                           + "</template>"
+                                                    << 6 << "图片合计超过 1 亿像素";
     }
     void damagedFilesNameTheirLine()
     {
@@ -155,7 +224,7 @@ private slots:
             readTemplate(name);
             QFAIL("the damaged file was read");
         } catch (const ETemplateError& error) {
-            QVERIFY2(error.message().startsWith(QStringLiteral("The report template %1 is damaged at line %2: ").arg(name).arg(line)),
+            QVERIFY2(error.message().startsWith(QStringLiteral("报表模板 %1 已损坏（第 %2 行）：").arg(name).arg(line)),
                      qPrintable(error.message()));
             QVERIFY2(error.message().contains(what), qPrintable(error.message()));
         }
@@ -227,34 +296,103 @@ private slots:
         QVERIFY2(difference < ink / 3, qPrintable(QStringLiteral("difference %1, ink %2").arg(difference).arg(ink)));
     }
 
-    // The shipped form reads only columns of the print buffer, and the widest texts that its
-    // fields get fit their boxes.
-    void shippedTemplateFitsItsFields()
+    // A text too wide for its box is drawn smaller on its line, wraps only where the box holds two
+    // lines of the smallest size, and is cut at the box only where neither helps.
+    void textsFitTheirBoxes_data()
+    {
+        QTest::addColumn<QSize>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("points"); // the size drawn, about
+        QTest::addColumn<bool>("wrapped");
+        QTest::addColumn<bool>("whole");
+        const QString name = QStringLiteral("长沙市财政局非税收入征收管理局城南分局"); // 19 characters
+        QTest::newRow("fits") << QSize(900, 80) << name << 12.0 << false << true;
+        QTest::newRow("drawn smaller") << QSize(450, 80) << name << 6.7 << false << true;
+        QTest::newRow("two lines where one is too narrow") << QSize(300, 80) << name << 7.7 << true << true;
+        QTest::newRow("cut where the box holds one line") << QSize(300, 50) << name << 6.0 << false << false;
+        QTest::newRow("too low for its own size") << QSize(900, 40) << QStringLiteral("手工单号") << 7.6 << false << true;
+    }
+    void textsFitTheirBoxes()
+    {
+        QFETCH(QSize, box);
+        QFETCH(QString, text);
+        QFETCH(double, points);
+        QFETCH(bool, wrapped);
+        QFETCH(bool, whole);
+        TemplateItem item = textItem(QRect(QPoint(100, 100), box), text);
+        item.fontPoints = 12;
+        const TextFit fit = fitText(item);
+        QVERIFY2(qAbs(fit.font.pixelSize() - points * 254 / 72) <= 2, qPrintable(QString::number(fit.font.pixelSize())));
+        QCOMPARE(bool(fit.flags & Qt::TextWordWrap), wrapped);
+        QCOMPARE(QRectF(item.rect).contains(drawnRect(item, fit)), whole);
+    }
+
+    // Every text of the shipped form lies inside the ruled cell around its middle, so that no text
+    // reaches into a neighbour's label.
+    void shippedTextsLieInTheirCells()
     {
         const ReportTemplate report = readTemplate(QStringLiteral(QUORVI_SHIPPED_TEMPLATE));
-        QCOMPARE(report.pageSize, QSize(2410, 1400));
-        const QStringList columns = printBufferColumns();
-        QCOMPARE(columns.size(), 105);
+        QStringList outside;
+        for (const TemplateItem& item : report.items) {
+            if (item.kind != TemplateItem::Kind::Text)
+                continue;
+            const QRectF cell = cellAround(report, item.rect.center());
+            if (!cell.contains(QRectF(item.rect)))
+                outside << QStringLiteral("\"%1\" at %2,%3 %4x%5 in %6,%7 %8x%9")
+                               .arg(item.text)
+                               .arg(item.rect.x()).arg(item.rect.y()).arg(item.rect.width()).arg(item.rect.height())
+                               .arg(cell.x()).arg(cell.y()).arg(cell.width()).arg(cell.height());
+        }
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QStringLiteral("; "))));
+    }
 
+    // The shipped form reads only columns of the print buffer. Usual values print at the form's
+    // own sizes; the longest realistic ones print whole inside their boxes, smaller but legible.
+    void shippedTemplatePrintsWholeTexts_data()
+    {
+        QTest::addColumn<ReportRow>("values");
+        QTest::addColumn<bool>("atOwnSize");
         ReportRow widest;
-        for (const QString& column : columns)
-            widest.insert(column, QStringLiteral("8"));
         for (int box = 1; box <= 8; ++box)
             widest.insert(QStringLiteral("dx%1_5").arg(box), QStringLiteral("捌"));
         widest.insert(QStringLiteral("xx7_5"), QStringLiteral("￥"));
         widest.insert(QStringLiteral("gsbt"), QStringLiteral("湖南省财政厅非税收入一般缴款书"));
-        widest.insert(QStringLiteral("jkdw"), QStringLiteral("湖南省洞庭湖区畜牧兽医局"));
         widest.insert(QStringLiteral("xh"), QStringLiteral("99999999"));
-        widest.insert(QStringLiteral("sddh"), QStringLiteral("ABCD-20260305-01"));
-        for (const char* field : {"bh1", "bh2", "bh3", "bh4", "bh5"})
-            widest.insert(QLatin1String(field), QStringLiteral("行政事业性收费（工本费）"));
         for (const char* field : {"sl1", "sl2", "sl3", "sl4", "sl5", "dj1", "dj2", "dj3", "dj4", "dj5"})
             widest.insert(QLatin1String(field), QStringLiteral("123456.78"));
         for (const char* field : {"dw1", "dw2", "dw3", "dw4", "dw5"})
             widest.insert(QLatin1String(field), QStringLiteral("平方米"));
-        widest.insert(QStringLiteral("bz"), QStringLiteral("请于三日内到财政局领取收据，逾期不候，特此通知各交款单位。"));
         for (const char* field : {"kj", "jz", "cn", "jsr"})
             widest.insert(QLatin1String(field), QStringLiteral("欧阳晓明"));
+
+        ReportRow usual = widest;
+        usual.insert(QStringLiteral("jkdw"), QStringLiteral("湖南省洞庭湖区畜牧兽医局"));
+        usual.insert(QStringLiteral("sddh"), QStringLiteral("ABCD-20260305-01"));
+        for (const char* field : {"bh1", "bh2", "bh3", "bh4", "bh5"})
+            usual.insert(QLatin1String(field), QStringLiteral("行政事业性收费（工本费）"));
+        usual.insert(QStringLiteral("bz"), QStringLiteral("请于三日内到财政局领取收据，逾期不候。"));
+        QTest::newRow("usual values") << usual << true;
+
+        ReportRow longest = widest;
+        longest.insert(QStringLiteral("jkdw"), QStringLiteral("长沙市财政局非税收入征收管理局城南分局"));
+        longest.insert(QStringLiteral("sddh"), QStringLiteral("CSCZ-NS-2026-0305-000123"));
+        for (const char* field : {"bh1", "bh2", "bh3", "bh4", "bh5"})
+            longest.insert(QLatin1String(field), QStringLiteral("城市基础设施配套费（住宅类建设项目）补缴"));
+        longest.insert(QStringLiteral("bz"), QStringLiteral("请于三日内持本缴款书到长沙市财政局非税收入征收管理局城南分局窗口领取"
+                                                            "正式收据，逾期不候，特此通知各交款单位及个人。"));
+        QTest::newRow("longest values") << longest << false;
+    }
+    void shippedTemplatePrintsWholeTexts()
+    {
+        QFETCH(ReportRow, values);
+        QFETCH(bool, atOwnSize);
+        const ReportTemplate report = readTemplate(QStringLiteral(QUORVI_SHIPPED_TEMPLATE));
+        QCOMPARE(report.pageSize, QSize(2410, 1400));
+        const QStringList columns = printBufferColumns();
+        QCOMPARE(columns.size(), 105);
+        ReportRow row;
+        for (const QString& column : columns)
+            row.insert(column, values.value(column, QStringLiteral("8")));
 
         static const QRegularExpression field(QStringLiteral("\\[([a-z0-9_]+)\\]"));
         for (const TemplateItem& item : report.items) {
@@ -263,17 +401,21 @@ private slots:
             for (const QRegularExpressionMatch& match : field.globalMatch(item.text))
                 QVERIFY2(columns.contains(match.captured(1)), qPrintable(match.captured(1)));
         }
-        const ReportPage page = prepareReport(report, {widest}).first();
-        QStringList cut;
+        const ReportPage page = prepareReport(report, {row}).first();
+        QStringList faults;
         for (const TemplateItem& item : page.items) {
             if (item.kind != TemplateItem::Kind::Text)
                 continue;
-            const QRectF needed = QFontMetricsF(itemFont(item))
-                                      .boundingRect(QRectF(item.rect), int(item.alignment) | Qt::TextWordWrap, item.text);
-            if (!QRectF(item.rect).contains(needed))
-                cut << QStringLiteral("\"%1\" needs %2 x %3").arg(item.text).arg(needed.width()).arg(needed.height());
+            const TextFit fit = fitText(item);
+            const QRectF drawn = drawnRect(item, fit);
+            if (!QRectF(item.rect).contains(drawn))
+                faults << QStringLiteral("\"%1\" needs %2 x %3").arg(item.text).arg(drawn.width()).arg(drawn.height());
+            else if (atOwnSize && fit.font != itemFont(item))
+                faults << QStringLiteral("\"%1\" drawn at %2").arg(item.text).arg(fit.font.pixelSize());
+            else if (fit.font.pixelSize() < 21) // 6 pt
+                faults << QStringLiteral("\"%1\" drawn at %2").arg(item.text).arg(fit.font.pixelSize());
         }
-        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "db.h"
 #include "fonts.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QRegularExpression>
 
@@ -51,27 +52,83 @@ QList<ReportPage> prepareReport(const ReportTemplate& report, const QList<Report
     return pages;
 }
 
-QFont itemFont(const TemplateItem& item)
+namespace {
+
+constexpr double kUnitsPerPoint = 254.0 / 72.0; // a point is 1/72 inch, 25.4 mm
+constexpr double kSmallestPoints = 6;           // the smallest size that still reads on the form
+
+int pixelSize(double points)
+{
+    return qMax(1, qRound(points * kUnitsPerPoint));
+}
+
+QFont fontOfSize(const TemplateItem& item, int pixels)
 {
     registerSongFont();
-    constexpr double unitsPerPoint = 254.0 / 72.0; // a point is 1/72 inch, 25.4 mm
     QFont font(item.fontFamily);
-    font.setPixelSize(qMax(1, qRound(item.fontPoints * unitsPerPoint)));
+    font.setPixelSize(pixels);
     font.setBold(item.bold);
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
+}
+
+bool fits(const QFont& font, const TemplateItem& item, int flags)
+{
+    const QSizeF needed = QFontMetricsF(font).boundingRect(QRectF(item.rect), flags, item.text).size();
+    return needed.width() <= item.rect.width() && needed.height() <= item.rect.height();
+}
+
+// The largest pixel size from smallest to largest at which the text fits its box drawn with the
+// flags; below smallest when none does. The text grows with its size, so halving finds it.
+int largestFitting(const TemplateItem& item, int smallest, int largest, int flags)
+{
+    int low = smallest - 1;
+    int high = largest;
+    while (low < high) {
+        const int middle = (low + high + 1) / 2;
+        if (fits(fontOfSize(item, middle), item, flags))
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low;
+}
+
+}
+
+QFont itemFont(const TemplateItem& item)
+{
+    return fontOfSize(item, pixelSize(item.fontPoints));
+}
+
+TextFit fitText(const TemplateItem& item)
+{
+    const int largest = pixelSize(item.fontPoints);
+    const int smallest = qMin(largest, pixelSize(kSmallestPoints));
+    const int unwrapped = int(item.alignment);
+    if (fits(fontOfSize(item, largest), item, unwrapped))
+        return {fontOfSize(item, largest), unwrapped};
+    if (const int size = largestFitting(item, smallest, largest - 1, unwrapped); size >= smallest)
+        return {fontOfSize(item, size), unwrapped};
+    const QFont floor = fontOfSize(item, smallest);
+    if (item.rect.height() < 2 * QFontMetricsF(floor).height())
+        return {floor, unwrapped};
+    const int wrapped = unwrapped | Qt::TextWordWrap;
+    return {fontOfSize(item, qMax(smallest, largestFitting(item, smallest, largest, wrapped))), wrapped};
 }
 
 void paintItem(QPainter& painter, const TemplateItem& item)
 {
     painter.save();
     switch (item.kind) {
-    case TemplateItem::Kind::Text:
-        painter.setFont(itemFont(item));
+    case TemplateItem::Kind::Text: {
+        const TextFit fit = fitText(item);
+        painter.setFont(fit.font);
         painter.setPen(Qt::black);
         painter.setClipRect(item.rect, Qt::IntersectClip);
-        painter.drawText(item.rect, int(item.alignment) | Qt::TextWordWrap, item.text);
+        painter.drawText(item.rect, fit.flags, item.text);
         break;
+    }
     case TemplateItem::Kind::Line:
     case TemplateItem::Kind::Rect: {
         // Square ends, so that lines meeting at a corner of a box close it.

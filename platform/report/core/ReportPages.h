@@ -2,6 +2,7 @@
 
 #include "ReportTemplate.h"
 
+#include <QFont>
 #include <QHash>
 #include <QList>
 
@@ -39,5 +40,18 @@ void paintPage(QPainter& painter, const ReportPage& page, const QRect& viewport,
 // Draws one item in the painter's current coordinates, which must be the page's 0.1 mm.
 void paintItem(QPainter& painter, const TemplateItem& item);
 
-// The font of a text item in the page's units (0.1 mm).
+// The font of a text item at its own size, in the page's units (0.1 mm).
 QFont itemFont(const TemplateItem& item);
+
+// How a text item is drawn into its box: the font and the drawing flags.
+struct TextFit
+{
+    QFont font;
+    int flags;
+};
+
+// A text that fits its box on its lines is drawn at its own size. One too wide is drawn smaller,
+// down to 6 pt, so that it stays whole on its line. Only when it is still too wide at 6 pt and the
+// box holds two lines of that size does it wrap, at the largest size whose lines fit; otherwise it
+// is drawn at 6 pt and cut at the box.
+TextFit fitText(const TemplateItem& item);

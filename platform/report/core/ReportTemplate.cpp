@@ -2,6 +2,8 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QImageReader>
+#include <QLocale>
 #include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -50,7 +52,24 @@ constexpr AlignmentName kVertical[] = {
 
 const TemplateItem kDefaults;
 
+// What lies beyond these limits is damage, not a layout: reading it would cost gigabytes or lead
+// the painter into numbers it cannot hold.
+constexpr int kSmallestPage = 100;   // 10 mm
+constexpr int kLargestPage = 20000;  // 2 m
+constexpr int kPagesAround = 10;     // an item must meet the box of ten pages' size around the page
+constexpr qint64 kImagePixels = 100'000'000; // all the pictures of a template together
+
+// Whether the closed span [from, from + length] meets the span of kPagesAround page lengths that
+// has the page in its middle.
+bool meetsAroundPage(qint64 from, qint64 length, int page)
+{
+    const double middle = page / 2.0;
+    const double reach = kPagesAround * page / 2.0;
+    return from <= middle + reach && from + length >= middle - reach;
+}
+
 // Reads one template file, element by element; the first fault ends it with the file and the line.
+// Pictures are decoded only once the whole file has been read and their sizes have passed.
 class TemplateReader
 {
 public:
@@ -60,30 +79,50 @@ public:
     {
         ReportTemplate report;
         if (!m_xml.readNextStartElement() || m_xml.name() != kRoot)
-            fail(QStringLiteral("the file does not start with <%1>").arg(kRoot));
+            fail(QStringLiteral("文件不以 <%1> 开头").arg(kRoot));
         checkAttributes({QStringLiteral("width"), QStringLiteral("height")});
-        report.pageSize = QSize(number(QStringLiteral("width"), 1), number(QStringLiteral("height"), 1));
+        report.pageSize = QSize(pageLength(QStringLiteral("width"), QStringLiteral("宽度")),
+                                pageLength(QStringLiteral("height"), QStringLiteral("高度")));
         while (m_xml.readNextStartElement())
-            report.items.append(item());
+            report.items.append(item(report.pageSize));
         if (m_xml.hasError())
-            fail(m_xml.errorString());
+            fail(xmlFault());
+        auto picture = m_pictures.cbegin(); // one for each image item, in the items' order
+        for (TemplateItem& item : report.items)
+            if (item.kind == TemplateItem::Kind::Image)
+                item.image = decoded(*picture++);
         return report;
     }
 
 private:
-    [[noreturn]] void fail(const QString& what) const
+    // A picture read from the file and not yet decoded: its PNG bytes and the line of its element.
+    struct Picture
     {
-        throw ETemplateError(QStringLiteral("The report template %1 is damaged at line %2: %3")
-                                 .arg(m_fileName)
-                                 .arg(m_xml.lineNumber())
-                                 .arg(what));
+        QByteArray png;
+        qint64 line;
+    };
+
+    [[noreturn]] void fail(const QString& what) const { failAt(m_xml.lineNumber(), what); }
+
+    [[noreturn]] void failAt(qint64 line, const QString& what) const
+    {
+        throw ETemplateError(QStringLiteral("报表模板 %1 已损坏（第 %2 行）：%3").arg(m_fileName).arg(line).arg(what));
+    }
+
+    QString xmlFault() const
+    {
+        switch (m_xml.error()) {
+        case QXmlStreamReader::PrematureEndOfDocumentError: return QStringLiteral("文件不完整");
+        case QXmlStreamReader::UnexpectedElementError: return QStringLiteral("文字中含有元素");
+        default: return QStringLiteral("不是正确的 XML");
+        }
     }
 
     void checkAttributes(const QStringList& known)
     {
         for (const QXmlStreamAttribute& attribute : m_xml.attributes())
             if (!known.contains(attribute.name()))
-                fail(QStringLiteral("<%1> has no attribute \"%2\"").arg(m_xml.name(), attribute.name()));
+                fail(QStringLiteral("<%1> 没有属性“%2”").arg(m_xml.name(), attribute.name()));
     }
 
     QString attribute(const QString& name) const { return m_xml.attributes().value(name).toString(); }
@@ -94,13 +133,21 @@ private:
         if (!m_xml.attributes().hasAttribute(name)) {
             if (defaultValue)
                 return *defaultValue;
-            fail(QStringLiteral("<%1> needs the attribute \"%2\"").arg(m_xml.name(), name));
+            fail(QStringLiteral("<%1> 缺少属性“%2”").arg(m_xml.name(), name));
         }
         bool ok = false;
         const int value = attribute(name).toInt(&ok);
         if (!ok || value < minimum)
-            fail(QStringLiteral("\"%1\" is no valid %2").arg(attribute(name), name));
+            fail(QStringLiteral("%1 的值“%2”无效").arg(name, attribute(name)));
         return value;
+    }
+
+    int pageLength(const QString& name, const QString& caption)
+    {
+        const int length = number(name, 1);
+        if (length < kSmallestPage || length > kLargestPage)
+            fail(QStringLiteral("页面%1 %2 毫米不在 10 毫米至 2 米之间").arg(caption, QLocale::c().toString(length / 10.0, 'g', QLocale::FloatingPointShortest)));
+        return length;
     }
 
     bool yesNo(const QString& name, bool defaultValue)
@@ -110,7 +157,7 @@ private:
             return defaultValue;
         if (text == QLatin1String("yes") || text == QLatin1String("no"))
             return text == QLatin1String("yes");
-        fail(QStringLiteral("%1 must be \"yes\" or \"no\", not \"%2\"").arg(name, text));
+        fail(QStringLiteral("%1 的值只能是“yes”或“no”，不是“%2”").arg(name, text));
     }
 
     template <std::size_t N>
@@ -122,16 +169,31 @@ private:
         for (const AlignmentName& known : names)
             if (text == known.name)
                 return known.flag;
-        fail(QStringLiteral("\"%1\" is no valid %2").arg(text, name));
+        fail(QStringLiteral("%1 的值“%2”无效").arg(name, text));
     }
 
-    TemplateItem item()
+    // The item's box, which must meet the box of ten pages around the page and whose far corner
+    // must be a number that a rectangle holds.
+    QRect box(bool isLine, const QSize& page)
+    {
+        const qint64 x = number(QStringLiteral("x"), 0);
+        const qint64 y = number(QStringLiteral("y"), 0);
+        const qint64 w = number(QStringLiteral("w"), isLine ? 0 : 1);
+        const qint64 h = number(QStringLiteral("h"), isLine ? 0 : 1);
+        if (x + w > std::numeric_limits<int>::max() || y + h > std::numeric_limits<int>::max())
+            fail(QStringLiteral("项目的位置超出范围"));
+        if (!meetsAroundPage(x, w, page.width()) || !meetsAroundPage(y, h, page.height()))
+            fail(QStringLiteral("项目远在页面之外"));
+        return QRect(int(x), int(y), int(w), int(h));
+    }
+
+    TemplateItem item(const QSize& page)
     {
         TemplateItem item;
         const auto* kind = std::find_if(std::begin(kKinds), std::end(kKinds),
                                         [this](const KindName& k) { return m_xml.name() == k.name; });
         if (kind == std::end(kKinds))
-            fail(QStringLiteral("<%1> is no item of a template").arg(m_xml.name()));
+            fail(QStringLiteral("<%1> 不是模板的项目").arg(m_xml.name()));
         item.kind = kind->kind;
 
         QStringList known{"x", "y", "w", "h", "print"};
@@ -142,9 +204,7 @@ private:
         case TemplateItem::Kind::Image: break;
         }
         checkAttributes(known);
-        const bool isLine = item.kind == TemplateItem::Kind::Line;
-        item.rect = QRect(number(QStringLiteral("x"), 0), number(QStringLiteral("y"), 0),
-                          number(QStringLiteral("w"), isLine ? 0 : 1), number(QStringLiteral("h"), isLine ? 0 : 1));
+        item.rect = box(item.kind == TemplateItem::Kind::Line, page);
         item.printable = yesNo(QStringLiteral("print"), true);
 
         switch (item.kind) {
@@ -154,7 +214,7 @@ private:
             item.lineWidth = number(QStringLiteral("pen"), 1, kDefaults.lineWidth);
             m_xml.skipCurrentElement();
             break;
-        case TemplateItem::Kind::Image: readImage(item); break;
+        case TemplateItem::Kind::Image: readPicture(); break;
         }
         return item;
     }
@@ -166,8 +226,8 @@ private:
         if (m_xml.attributes().hasAttribute(QStringLiteral("size"))) {
             bool ok = false;
             item.fontPoints = attribute(QStringLiteral("size")).toDouble(&ok);
-            if (!ok || item.fontPoints < 1 || item.fontPoints > 200)
-                fail(QStringLiteral("\"%1\" is no valid font size").arg(attribute(QStringLiteral("size"))));
+            if (!ok || !std::isfinite(item.fontPoints) || item.fontPoints < 1 || item.fontPoints > 200)
+                fail(QStringLiteral("字号“%1”无效").arg(attribute(QStringLiteral("size"))));
         }
         item.bold = yesNo(QStringLiteral("bold"), false);
         item.alignment = alignment(QStringLiteral("align"), kHorizontal, Qt::AlignLeft)
@@ -175,24 +235,42 @@ private:
         item.text = elementText();
     }
 
-    void readImage(TemplateItem& item)
+    // Takes the picture's size from its PNG header and keeps its bytes for decoding at the end; the
+    // pictures together must stay within the budget.
+    void readPicture()
     {
-        const QByteArray png = QByteArray::fromBase64(elementText().toLatin1());
-        if (!item.image.loadFromData(png, "PNG"))
-            fail(QStringLiteral("the image is no PNG picture"));
-        item.image = item.image.convertToFormat(QImage::Format_ARGB32);
+        const qint64 line = m_xml.lineNumber();
+        QByteArray png = QByteArray::fromBase64(elementText().toLatin1());
+        QBuffer buffer(&png);
+        const QSize size = QImageReader(&buffer, "png").size();
+        if (size.isEmpty())
+            failAt(line, QStringLiteral("图片不是 PNG 图像"));
+        m_pixels += qint64(size.width()) * size.height();
+        if (m_pixels > kImagePixels)
+            failAt(line, QStringLiteral("图片合计超过 1 亿像素"));
+        m_pictures.append({std::move(png), line});
+    }
+
+    QImage decoded(const Picture& picture) const
+    {
+        QImage image;
+        if (!image.loadFromData(picture.png, "PNG"))
+            failAt(picture.line, QStringLiteral("图片数据无法解码"));
+        return image.convertToFormat(QImage::Format_ARGB32);
     }
 
     QString elementText()
     {
         const QString text = m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
         if (m_xml.hasError())
-            fail(m_xml.errorString());
+            fail(xmlFault());
         return text;
     }
 
     const QString& m_fileName;
     QXmlStreamReader m_xml;
+    qint64 m_pixels = 0;
+    QList<Picture> m_pictures;
 };
 
 QString alignmentName(Qt::Alignment alignment, const auto& names)
