@@ -1,5 +1,6 @@
 #include "SaveGridAsXls.h"
 
+#include "busyinput.h"
 #include "datagrid.h"
 #include "db.h"
 #include "querymodel.h"
@@ -55,8 +56,8 @@ void writeSheet(XlsHandle xls, Query& dataset, const DataGrid* grid)
         fields << (visible ? dataset.fieldIndex(model->fieldOf(column)) : -1);
     }
 
-    // The window repaints now and then during a long export, and takes no clicks or keys, so that
-    // no command can change the list under the walk.
+    // The window repaints now and then during a long export; the caller holds the input back, so
+    // that no command can change the list under the walk.
     QElapsedTimer sinceRepaint;
     sinceRepaint.start();
     const int records = dataset.recordCount();
@@ -71,7 +72,7 @@ void writeSheet(XlsHandle xls, Query& dataset, const DataGrid* grid)
             }
         }
         if (sinceRepaint.elapsed() >= kRepaintMs) {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            shell::processMessages();
             sinceRepaint.restart();
         }
     }
@@ -94,6 +95,7 @@ void SaveGridAsXls(Query& dataset, DataGrid* grid)
         return;
     {
         BusyCursor busy;
+        const BusyInputScope noInput;
         XlsHandle xls = XlsBegin(fileName);
         try {
             writeSheet(xls, dataset, grid);

@@ -10,8 +10,10 @@ class QWidget;
 // page as the operator would take it: a new document, the row loaded into the page, the page's
 // form added to the print buffer ("print2"). A closed or empty list ends either of them at once,
 // silently. A refusal or an error at one form ends the batch there: no preview, no PDF; the list
-// then stands on that form. Otherwise the list goes back to its first row, and the entry page
-// shows the last listed form.
+// then stands on that form. A list that is closed, read anew or changed while the batch runs ends
+// it silently at the next form, with no preview and no PDF. Otherwise the list goes back to its
+// first row, and the entry page shows the last listed form. While a batch runs, the windows on
+// screen repaint but take no input.
 
 // What a batch tells of its walk through the list.
 struct BatchProgress

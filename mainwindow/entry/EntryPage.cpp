@@ -362,7 +362,7 @@ void EntryPage::PrintOnSaveStartUp() { ccbb1->setChecked(GlobalSettings->ss_dy =
 Report& EntryPage::rmkdst()
 {
     if (!m_report)
-        m_report = std::make_unique<Report>(DemoDM->qkdst);
+        m_report = MakeFormReport();
     return *m_report;
 }
 

@@ -6,6 +6,7 @@
 #include "Refuse.h"
 #include "Report.h"
 #include "ReportOutput.h"
+#include "busyinput.h"
 #include "environment.h"
 #include "errors.h"
 #include "shell.h"
@@ -99,6 +100,7 @@ void ExportFormToPdf(EntryForm& form, Report& report, QStringList& lbfiles2, Pdf
     form.FillEmptyAmounts();
     if (form.Edit8.isEmpty())
         form.Edit8.setText(QStringLiteral("0"));
+    const BusyInputScope noInput;
     PrepareExportFolders(lbfiles2);
     const QString xh = form.Edit13.text();
     DeletePageImages(xh);

@@ -51,5 +51,5 @@ void SavePdfAndShowFolder(const PdfImageList& ImageEnMView4, const QString& name
 // 生成PDF文件: the form on the page into the print buffer, its page images into Exportone, and its
 // first page as the PDF payer + "_" + xh + ".PDF" in Exportpdf. An empty payer or date is refused
 // before the folders are touched; the refusals and errors of the print buffer row end the export
-// after the folders were prepared.
+// after the folders were prepared. From then on the windows on screen repaint but take no input.
 void ExportFormToPdf(EntryForm& form, Report& report, QStringList& lbfiles2, PdfImageList& ImageEnMView4);

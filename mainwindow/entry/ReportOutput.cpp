@@ -12,6 +12,8 @@
 
 namespace {
 
+const QString kTemplateNotFound = QStringLiteral("报表模板没有找到！");
+
 // The print buffer row of the form, and the report loaded to read it afresh. The preview and the
 // print prepare the pages themselves, once they have opened and after OK.
 void loadWithFormRow(EntryForm& form, Report& report)
@@ -23,6 +25,13 @@ void loadWithFormRow(EntryForm& form, Report& report)
 }
 
 QString TemplatePath() { return environment::programFolder() + QStringLiteral("report/st.rmf"); }
+
+std::unique_ptr<Report> MakeFormReport()
+{
+    auto report = std::make_unique<Report>(DemoDM->qkdst);
+    report->setNoTemplateMessage(kTemplateNotFound);
+    return report;
+}
 
 void LoadTemplate(Report& report)
 {
@@ -46,7 +55,7 @@ void DesignTemplate(Report& report, QWidget* owner)
 {
     const QString path = TemplatePath();
     if (!QFileInfo::exists(path)) {
-        shell::showMessage(QStringLiteral("报表模板没有找到！"));
+        shell::showMessage(kTemplateNotFound);
         Abort();
     }
     report.LoadFromFile(path);

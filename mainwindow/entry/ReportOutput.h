@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 class EntryForm;
 class Report;
@@ -12,6 +13,10 @@ class QWidget;
 
 // The form template, in the program folder; its path is built anew for every use.
 QString TemplatePath();
+
+// The report component of the form over the print buffer. A print without a template (on save,
+// from a preview) says "报表模板没有找到！" and opens no print dialog.
+std::unique_ptr<Report> MakeFormReport();
 
 // The report made ready to read the print buffer afresh: its data set closed and the template
 // loaded again; a missing file keeps the template held before.

@@ -39,6 +39,30 @@ bool confirmDelete()
         == shell::Yes;
 }
 
+// Says why the action is refused and cancels it.
+[[noreturn]] void refuse(const char* message)
+{
+    shell::showMessage(QString::fromUtf8(message));
+    Abort();
+}
+
+// The built-in operator is neither deleted nor given another code: without it nobody could log in.
+void keepFirstOperator(const QString& storedCode)
+{
+    if (storedCode == kFirstOperatorCode)
+        refuse("系统默认超级用户不能删除！");
+}
+
+// The operators grid writes no row that changes the built-in operator's code or leaves a code empty.
+void checkOperatorRow(const QueryModel::RowChange& change)
+{
+    const QString code = change.text(QStringLiteral("py"));
+    if (!change.newRow && code != change.stored.value(QStringLiteral("py")))
+        keepFirstOperator(change.stored.value(QStringLiteral("py")));
+    if (code.isEmpty())
+        refuse("用户编号不能为空！");
+}
+
 QPushButton* button(const QString& caption, QWidget* parent, const char* name)
 {
     auto* made = named(new QPushButton(caption, parent), QLatin1String(name));
@@ -153,6 +177,8 @@ void MasterDataPage::buildOperators()
     DBGrid4 = grid(GroupBox4, "DBGrid4", DemoDM->qc_s,
                    {{QStringLiteral("py"), QStringLiteral("用户编号"), 120}, {QStringLiteral("zgxm"), QStringLiteral("名称"), 200}});
     DBGrid4->setEditable(true);
+    DBGrid4->setDeleteCheck([] { keepFirstOperator(DemoDM->qc.fieldByName(QStringLiteral("py")).asString()); });
+    DBGrid4->setPostCheck(checkOperatorRow);
 
     auto* fields = new QFormLayout;
     fields->addRow(QStringLiteral("用户编号"), Edit19);
@@ -279,10 +305,7 @@ void MasterDataPage::BitBtn15Click()
     if (!hasRows(qc))
         return;
     const QString code = qc.fieldByName(QStringLiteral("py")).asString();
-    if (code == kFirstOperatorCode) {
-        shell::showMessage(QStringLiteral("系统默认超级用户不能删除！"));
-        return;
-    }
+    keepFirstOperator(code);
     if (!confirmDelete())
         return;
     Query& qup = DemoDM->qup;

@@ -3,6 +3,7 @@
 #include "JpegFile.h"
 #include "Lzw.h"
 #include "PdfFile.h"
+#include "errors.h"
 
 #include <QImage>
 
@@ -70,6 +71,8 @@ void PdfImageList::setCompression(int index, int compression)
 
 void PdfImageList::saveAsPdf(const QString& fileName) const
 {
+    if (m_entries.isEmpty())
+        throw fileError(QStringLiteral("create"), fileName, QStringLiteral("There are no pages to write"));
     PdfFile pdf(fileName);
     pdf.writeObject(kCatalog, "<< /Type /Catalog /Pages " + ref(kPageTree) + " >>");
     QByteArray kids;

@@ -150,6 +150,8 @@ void DataGrid::setEditable(bool editable)
     });
 }
 
+void DataGrid::setPostCheck(QueryModel::PostCheck check) { m_model->setPostCheck(std::move(check)); }
+
 void DataGrid::post()
 {
     m_model->post();
@@ -195,12 +197,14 @@ void DataGrid::deleteCurrentRecord()
 {
     if (!m_model || m_model->rowCount() == 0)
         return;
+    const bool newRow = m_model->isNewRow(currentIndex().row());
+    if (m_deleteCheck && !newRow)
+        m_deleteCheck();
     if (shell::messageBox(QStringLiteral("Delete record?"), QStringLiteral("Confirm"), shell::Buttons::OkCancel,
                           shell::Icon::Question)
         != shell::Ok)
         return;
     // A new row is only dropped; changes of a row that goes are dropped with it.
-    const bool newRow = m_model->isNewRow(currentIndex().row());
     m_model->cancel();
     if (!newRow)
         m_model->query().deleteCurrentRow();

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "querymodel.h"
+
 #include <QDialog>
 #include <QHash>
 #include <QTableView>
+#include <functional>
 
-class QueryModel;
 class QCheckBox;
 class QLineEdit;
 
@@ -49,6 +51,12 @@ public:
 
     // Ctrl+Del: asks "Delete record?" and on OK deletes the current row from its table.
     void deleteCurrentRecord();
+    // Checks that the grid's owner puts before the grid changes the list's table: the delete check
+    // runs before Ctrl+Del asks about a row of the table (the list's current row), the post check
+    // before the changes of a row edited in place are written. A check refuses by throwing; a
+    // refused delete asks nothing, a refused row's changes are dropped.
+    void setDeleteCheck(std::function<void()> check) { m_deleteCheck = std::move(check); }
+    void setPostCheck(QueryModel::PostCheck check);
     // Ctrl+F: the find dialog over the grid's cells.
     void showFindDialog();
     // Moves to the next cell after the current one whose text contains the text (or equals it);
@@ -75,6 +83,7 @@ private:
     QueryModel* m_model = nullptr;
     QList<int> m_widths;
     QHash<int, SortMarker> m_markers;
+    std::function<void()> m_deleteCheck;
     bool m_editing = false; // the signals that post the changes are connected
 };
 

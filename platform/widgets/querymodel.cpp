@@ -82,6 +82,22 @@ void QueryModel::forgetEdit()
     m_newRow = false;
 }
 
+QString QueryModel::RowChange::text(const QString& field) const
+{
+    return changes.contains(field) ? changes.value(field).toString() : stored.value(field);
+}
+
+void QueryModel::checkPost(int row, const QHash<QString, QVariant>& changes) const
+{
+    if (!m_postCheck)
+        return;
+    RowChange change{m_newRow, {}, changes};
+    if (!m_newRow)
+        for (int column = 0; column < m_query.fieldCount(); ++column)
+            change.stored.insert(m_query.fieldNames().at(column), m_query.field(row, column).asString());
+    m_postCheck(change);
+}
+
 void QueryModel::post()
 {
     if (m_editRow < 0)
@@ -91,6 +107,7 @@ void QueryModel::post()
     if (!m_newRow) {
         m_editRow = -1;
         try {
+            checkPost(row, changes);
             m_query.updateRow(row, changes);
         } catch (...) {
             emit dataChanged(index(row, 0), index(row, columnCount() - 1));
@@ -99,8 +116,9 @@ void QueryModel::post()
         return;
     }
     if (!changes.isEmpty()) {
-        m_postingNewRow = true;
         try {
+            checkPost(row, changes);
+            m_postingNewRow = true;
             m_query.appendRow(changes);
             m_postingNewRow = false;
             return;

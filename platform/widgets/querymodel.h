@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
+#include <functional>
 
 class Query;
 class QTableView;
@@ -40,7 +41,21 @@ public:
     // The row whose changes are kept, -1 when none.
     int editRow() const { return m_editRow; }
     bool isNewRow(int row) const;
-    // Writes the kept changes. On an error they are dropped and the error is raised.
+    // The row that post() is about to write: its fields as the table holds them (none for a new
+    // row) and the kept changes.
+    struct RowChange
+    {
+        bool newRow = false;
+        QHash<QString, QString> stored; // by field
+        QHash<QString, QVariant> changes; // by field
+        // The field's text as the row would hold it after the write.
+        QString text(const QString& field) const;
+    };
+    using PostCheck = std::function<void(const RowChange&)>;
+    // A check that post() runs before it writes a row; it refuses the write by throwing.
+    void setPostCheck(PostCheck check) { m_postCheck = std::move(check); }
+    // Writes the kept changes. When the check refuses them or the write fails they are dropped and
+    // the error is raised.
     void post();
     void cancel();
 
@@ -54,6 +69,8 @@ public:
 private:
     // Forgets the kept changes, and the new row, without telling the views.
     void forgetEdit();
+    // Runs the post check on the changes of the row.
+    void checkPost(int row, const QHash<QString, QVariant>& changes) const;
 
     Query& m_query;
     QList<Column> m_columns;
@@ -62,6 +79,7 @@ private:
     bool m_newRow = false;
     bool m_postingNewRow = false;
     QHash<QString, QVariant> m_changes; // by field
+    PostCheck m_postCheck;
 };
 
 // Shows the model in a grid and keeps the grid's current row and the query's current row the same.

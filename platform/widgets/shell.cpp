@@ -162,6 +162,8 @@ void sleep(int milliseconds)
 {
     if (g_script) {
         g_script->m_waits.append(milliseconds);
+        if (g_script->m_onWait)
+            g_script->m_onWait(milliseconds);
         return;
     }
     QThread::msleep(milliseconds);

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The program's way to the desktop: message boxes, questions and the input box, the application
 // title, the beep, plain waits, opening a folder in the file manager, ending the program and the
@@ -85,6 +86,8 @@ public:
     void failToOpenFolders() { m_foldersOpen = false; }
     int beeps() const { return m_beeps; }
     const QList<int>& waits() const { return m_waits; } // in milliseconds, in order
+    // Runs at every wait, after it is recorded: a test acts there as if during the pause.
+    void onWait(std::function<void(int milliseconds)> action) { m_onWait = std::move(action); }
     void clear() { m_boxes.clear(); m_folders.clear(); m_beeps = 0; m_waits.clear(); }
 
 private:
@@ -104,6 +107,7 @@ private:
     bool m_foldersOpen = true;
     int m_beeps = 0;
     QList<int> m_waits;
+    std::function<void(int)> m_onWait;
 };
 
 }

@@ -162,6 +162,52 @@ private slots:
         QCOMPARE(pdfInfo(batchPdf(environment::today())).pages, 3);
     }
 
+    // Batch PDF lets pending events run while it prepares its folders. A click on 查询 then (with
+    // a date that does not convert, which would close the list) is dropped and every listed form is
+    // written; a list closed or found anew under the batch ends it without a PDF: an older one
+    // stays, no folder opens, nothing is said.
+    void listChangedUnderBatchPdf_data()
+    {
+        QTest::addColumn<QString>("during");
+        QTest::addColumn<int>("pages"); // 0: no PDF written
+        QTest::newRow("click on 查询") << "click" << 3;
+        QTest::newRow("list closed") << "close" << 0;
+        QTest::newRow("list found anew") << "find" << 0;
+    }
+    void listChangedUnderBatchPdf()
+    {
+        QFETCH(QString, during);
+        QFETCH(int, pages);
+        Formmain->showPage(Formmain->TabSheet2);
+        listAll();
+        const QString pdf = batchPdf(environment::today());
+        QVERIFY(QDir().mkpath(QFileInfo(pdf).path()));
+        QVERIFY(writeBytes(pdf, "the older file"));
+        int acted = 0;
+        script->onWait([&](int) {
+            if (acted++ > 0)
+                return;
+            if (during == QStringLiteral("click")) {
+                page().Edit17->setText(QStringLiteral("2024-13-01"));
+                QTest::mouseClick(page().BitBtn6, Qt::LeftButton);
+            } else if (during == QStringLiteral("close")) {
+                DemoDM->qwycx.close();
+            } else {
+                page().BitBtn6Click();
+            }
+        });
+        page().MenuItem3->trigger();
+        QVERIFY(acted > 0);
+        QVERIFY(script->boxes().isEmpty());
+        if (pages > 0) {
+            QCOMPARE(pdfInfo(pdf).pages, pages);
+            QCOMPARE(script->openedFolders().size(), 1);
+        } else {
+            QCOMPARE(readBytes(pdf), QByteArray("the older file"));
+            QVERIFY(script->openedFolders().isEmpty());
+        }
+    }
+
     void batchPrintPreviewsEveryFormInListOrder()
     {
         listAll();

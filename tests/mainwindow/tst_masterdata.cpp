@@ -359,10 +359,9 @@ private slots:
         QTest::addColumn<QString>("left");
         QTest::newRow("payers") << "DBGrid2" << "wy_jkdwb" << "jkdwmc" << 0 << "";
         QTest::newRow("items") << "DBGrid8" << "x_spmcb" << "bh" << 1 << "工本费";
-        QTest::newRow("operators, 005 too") << "DBGrid4" << "zgxxb" << "py" << 0 << "007";
+        QTest::newRow("operators") << "DBGrid4" << "zgxxb" << "py" << 1 << "005";
     }
-    // Ctrl+Del in each grid asks "Delete record?" and on OK deletes the current row, with none of
-    // the buttons' checks; Cancel keeps it.
+    // Ctrl+Del in each grid asks "Delete record?" and on OK deletes the current row; Cancel keeps it.
     void gridDelete()
     {
         QFETCH(QString, grid);
@@ -379,6 +378,66 @@ private slots:
         QTest::keyClick(view, Qt::Key_Delete, Qt::ControlModifier);
         QCOMPARE(script->texts(), QStringList(2, QStringLiteral("Delete record?")));
         QTEST(column(field, table), "left");
+    }
+
+    // Ctrl+Del on the built-in operator is refused before any question, as 删除 refuses it.
+    void gridDeleteKeepsTheFirstOperator()
+    {
+        DataGrid* grid = page().DBGrid4;
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(script->texts(), QStringList{QStringLiteral("系统默认超级用户不能删除！")});
+        QCOMPARE(column(QStringLiteral("py"), QStringLiteral("zgxxb")), QStringLiteral("005,007"));
+        QVERIFY(logsIn(QStringLiteral("005"), QStringLiteral("1")));
+    }
+
+    void gridEditsOfOperators_data()
+    {
+        QTest::addColumn<int>("row"); // -1: a new row started with Insert
+        QTest::addColumn<int>("cell");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("stored");
+        const QString kept = QStringLiteral("005/系统管理员,007/张三");
+        QTest::newRow("005 given another code") << 0 << 0 << "006" << "系统默认超级用户不能删除！" << kept;
+        QTest::newRow("005's code emptied") << 0 << 0 << "" << "系统默认超级用户不能删除！" << kept;
+        QTest::newRow("005's name changed") << 0 << 1 << "管理员" << "" << "005/管理员,007/张三";
+        QTest::newRow("another code emptied") << 1 << 0 << "" << "用户编号不能为空！" << kept;
+        QTest::newRow("another code changed") << 1 << 0 << "008" << "" << "005/系统管理员,008/张三";
+        QTest::newRow("new row without a code") << -1 << 1 << "王五" << "用户编号不能为空！" << kept;
+        QTest::newRow("new row with a code") << -1 << 0 << "009" << "" << "005/系统管理员,007/张三,009/";
+    }
+    // A row edited in the operators grid is written when the grid is left, unless it changes the
+    // built-in operator's code or leaves a code empty: then its change is dropped with the message.
+    // The built-in operator can still log in, and 删除 still refuses it.
+    void gridEditsOfOperators()
+    {
+        QFETCH(int, row);
+        QFETCH(int, cell);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        DataGrid* grid = page().DBGrid4;
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(qMax(row, 0), 0));
+        if (row < 0) {
+            QTest::keyClick(grid, Qt::Key_Insert);
+            row = grid->currentIndex().row();
+        }
+        QVERIFY(grid->model()->setData(grid->model()->index(row, cell), text, Qt::EditRole));
+        page().Edit19->setFocus(); // leaving the grid writes the row
+        QCOMPARE(script->texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QTEST(column(QStringLiteral("py || '/' || zgxm"), QStringLiteral("zgxxb")), "stored");
+        QStringList shown; // the grid shows what the table holds
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            shown << grid->model()->index(r, 0).data().toString() + '/' + grid->model()->index(r, 1).data().toString();
+        QTEST(shown.join(','), "stored");
+        QVERIFY(logsIn(QStringLiteral("005"), QStringLiteral("1")));
+
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        page().BitBtn15->click();
+        QCOMPARE(script->texts(), QStringList{QStringLiteral("系统默认超级用户不能删除！")});
+        QCOMPARE(column(QStringLiteral("py"), QStringLiteral("zgxxb")).left(3), QStringLiteral("005"));
     }
 };
 

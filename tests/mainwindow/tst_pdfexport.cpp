@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 
 // 生成PDF文件 on the entry page: the form's page images in Exportone, its first page as a PDF file in
@@ -246,6 +247,29 @@ private slots:
         QCOMPARE(script->openedFolders().size(), 1);
         exportForm();
         QCOMPARE(script->openedFolders().size(), 2);
+    }
+
+    // Keys and clicks that the operator gives while the export lets pending events run reach no
+    // control: the form keeps its texts and no second export starts.
+    void inputDuringTheExportIsDropped()
+    {
+        f->fillForm(QStringLiteral("长沙市财政局"));
+        QLineEdit* remark = f->widget<QLineEdit>(QStringLiteral("Edit14"));
+        int acted = 0;
+        script->onWait([&](int) {
+            if (acted++ > 0)
+                return;
+            remark->setFocus();
+            QTest::keyClicks(remark, QStringLiteral("x"));
+            QTest::mouseClick(f->page().BitBtn39, Qt::LeftButton);
+        });
+        exportForm();
+        QVERIFY(acted > 0);
+        QCOMPARE(f->text(QStringLiteral("Edit14")), QString());
+        QCOMPARE(script->waits(), (QList<int>{200, 200, 50}));
+        QCOMPARE(script->openedFolders().size(), 1);
+        QTest::keyClicks(remark, QStringLiteral("x"));
+        QCOMPARE(f->text(QStringLiteral("Edit14")), QStringLiteral("x"));
     }
 };
 

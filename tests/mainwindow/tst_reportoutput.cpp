@@ -1,4 +1,5 @@
 #include "Global.h"
+#include "QueryPage.h"
 #include "ReportDesigner.h"
 #include "ReportPreview.h"
 #include "entryfixture.h"
@@ -7,6 +8,7 @@
 #include "shell.h"
 #include "testsupport.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QPushButton>
 
@@ -162,6 +164,51 @@ private slots:
         f->page().BitBtn2->click();
         QCOMPARE(pages, 0);
         QVERIFY(script.boxes().isEmpty());
+    }
+
+    // Every print without its template says "报表模板没有找到！" and opens no print dialog: the
+    // print on save, which still stores the form and starts the next one, and 打印 in the preview of
+    // the form and in that of 批量打印.
+    void printWithoutTemplateSaysSo_data()
+    {
+        QTest::addColumn<QString>("print");
+        QTest::newRow("print on save") << "save";
+        QTest::newRow("打印 of 打印预览") << "preview";
+        QTest::newRow("打印 of 批量打印") << "batch";
+    }
+    void printWithoutTemplateSaysSo()
+    {
+        QFETCH(QString, print);
+        QVERIFY(QFile::remove(f->folder.file(QStringLiteral("report/st.rmf"))));
+        f->fillForm(QStringLiteral("长沙市财政局"));
+        shell::Script script;
+        bool previewed = false;
+        if (print != QStringLiteral("save"))
+            whenModal([&previewed](QWidget* dialog) {
+                auto* preview = qobject_cast<ReportPreview*>(dialog);
+                QVERIFY(preview);
+                previewed = true;
+                preview->print();
+                preview->close();
+            });
+        if (print == QStringLiteral("save")) {
+            const QString number = f->text(QStringLiteral("Edit13"));
+            f->page().ccbb1->setChecked(true);
+            f->page().BitBtn3->click();
+            QCOMPARE(f->folder.value(QStringLiteral("select jkdw from wy_djb where xh= %1").arg(number)), QStringLiteral("长沙市财政局"));
+            QCOMPARE(f->text(QStringLiteral("Edit13")), QString::number(number.toInt() + 1));
+        } else if (print == QStringLiteral("preview")) {
+            f->page().BitBtn2->click();
+            QVERIFY(previewed);
+        } else {
+            f->addDocument(7, {{"jkdw", "长沙市财政局"}});
+            Formmain->records->StartUp();
+            Formmain->records->BitBtn6Click();
+            Formmain->records->MenuItem1->trigger();
+            QVERIFY(previewed);
+        }
+        QCOMPARE(script.texts(), QStringList{"报表模板没有找到！"});
+        QCOMPARE(f->printDialogs, 0);
     }
 
     void printOnSaveBoxStoresItsState()

@@ -1,5 +1,6 @@
 #include "datagrid.h"
 #include "db.h"
+#include "errors.h"
 #include "querymodel.h"
 #include "shell.h"
 #include "testsupport.h"
@@ -259,6 +260,58 @@ private slots:
         QCOMPARE(m_query->recNo(), 3);
         m_grid->setCurrentIndex(m_model->index(4, 0));
         QCOMPARE(m_query->fieldByName(QStringLiteral("iid")).asInteger(), 5);
+    }
+
+    // The owner's checks: a refused delete asks nothing and keeps the row; a refused row write
+    // drops the row's changes (a new row with it) and says the error. The post check sees the texts
+    // stored and the changes.
+    void checksRefuseDeleteAndWrite()
+    {
+        shell::Script script;
+        m_grid->setEditable(true);
+        m_grid->setDeleteCheck([this] {
+            if (m_query->fieldByName(QStringLiteral("name")).asString() == QStringLiteral("Bob"))
+                throw Exception(QStringLiteral("Bob stays"));
+        });
+        QList<QueryModel::RowChange> seen;
+        m_grid->setPostCheck([&seen](const QueryModel::RowChange& change) {
+            seen << change;
+            if (change.text(QStringLiteral("name")).isEmpty())
+                throw Exception(QStringLiteral("A name is needed"));
+        });
+        m_grid->setCurrentIndex(m_model->index(1, 0));
+        press(Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(script.texts(), QStringList{QStringLiteral("Bob stays")});
+        m_grid->setCurrentIndex(m_model->index(2, 0));
+        press(Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(script.texts(), QStringList({"Bob stays", "Delete record?"}));
+        QCOMPARE(tableNames(), QStringList({"Ann", "Bob", "Dan"}));
+
+        script.clear();
+        m_grid->setCurrentIndex(m_model->index(0, 0));
+        QVERIFY(m_model->setData(m_model->index(0, 0), QString(), Qt::EditRole));
+        QVERIFY(m_model->setData(m_model->index(0, 1), QStringLiteral("Xiangtan"), Qt::EditRole));
+        m_grid->setCurrentIndex(m_model->index(1, 0));
+        QCOMPARE(script.texts(), QStringList{QStringLiteral("A name is needed")});
+        QCOMPARE(seen.size(), 1);
+        QVERIFY(!seen[0].newRow);
+        QCOMPARE(seen[0].stored.value(QStringLiteral("town")), QStringLiteral("Changsha"));
+        QCOMPARE(seen[0].text(QStringLiteral("town")), QStringLiteral("Xiangtan"));
+        QCOMPARE(shownNames(), QStringLiteral("Ann,Bob,Dan"));
+        QCOMPARE(m_model->index(0, 1).data().toString(), QStringLiteral("Changsha"));
+
+        QVERIFY(m_model->setData(m_model->index(1, 0), QStringLiteral("Bo"), Qt::EditRole));
+        m_grid->setCurrentIndex(m_model->index(2, 0));
+        QCOMPARE(tableNames(), QStringList({"Ann", "Bo", "Dan"}));
+
+        press(Qt::Key_Insert);
+        QVERIFY(m_model->setData(m_model->index(3, 1), QStringLiteral("Zhuzhou"), Qt::EditRole));
+        m_grid->setCurrentIndex(m_model->index(0, 0));
+        QVERIFY(seen.last().newRow);
+        QVERIFY(seen.last().stored.isEmpty());
+        QCOMPARE(script.texts(), QStringList(2, QStringLiteral("A name is needed")));
+        QCOMPARE(shownNames(), QStringLiteral("Ann,Bo,Dan"));
+        QCOMPARE(tableNames().size(), 3);
     }
 
     // Every layout of the columns, when the list opens or closes, gives the columns their widths

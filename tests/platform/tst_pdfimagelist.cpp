@@ -219,6 +219,30 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), content.isNull() ? 1 : 2); // no temporary file left
     }
 
+    // A list without entries would make a PDF without pages, which readers refuse: no file is
+    // written and an older one stays byte for byte.
+    void noEntriesRaisesAndKeepsTheOlderFile()
+    {
+        QTemporaryDir dir;
+        const QString older = dir.filePath(QStringLiteral("out.PDF"));
+        PdfImageList one;
+        one.appendImage(writePage(QStringLiteral("older.jpg"), {300, 200}, Qt::red));
+        one.saveAsPdf(older);
+        const QByteArray bytes = fileBytes(older);
+        try {
+            PdfImageList().saveAsPdf(older);
+            QFAIL("no EInOutError raised");
+        } catch (const EInOutError& error) {
+            QCOMPARE(error.message(), QStringLiteral("Cannot create file \"%1\". There are no pages to write").arg(older));
+        }
+        QVERIFY(fileBytes(older) == bytes);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.PDF")}); // no temporary file
+
+        const QString none = dir.filePath(QStringLiteral("none.PDF"));
+        QVERIFY_THROWS_EXCEPTION(EInOutError, PdfImageList().saveAsPdf(none));
+        QVERIFY(!QFile::exists(none));
+    }
+
     void pdfThatCannotBeCreatedNamesItselfAndTheReason()
     {
         PdfImageList list;

@@ -1,4 +1,5 @@
 #include "reportfixture.h"
+#include "shell.h"
 #include "testsupport.h"
 
 #include <QRadioButton>
@@ -138,14 +139,18 @@ private slots:
         QCOMPARE(printedPages(pdf.file, fixture.report.pages()), QList<int>({1, 2, 3, 4}));
     }
 
-    // Without pages the dialog is shown, nothing is printed and nothing fails.
+    // Without a template the print says so in the program's words and asks nothing; without rows
+    // the dialog is shown. Either way nothing is printed and nothing fails.
     void withoutPagesNothingIsPrinted_data()
     {
         QTest::addColumn<QStringList>("payers");
         QTest::addColumn<QString>("templateFile");
-        QTest::newRow("no template loaded") << QStringList{QStringLiteral("长沙市财政局")} << QString();
-        QTest::newRow("template file missing") << QStringList{QStringLiteral("长沙市财政局")} << QStringLiteral("none.rmf");
-        QTest::newRow("no rows") << QStringList() << QStringLiteral("form.rmf");
+        QTest::addColumn<QStringList>("said");
+        QTest::addColumn<int>("asked");
+        const QStringList noTemplate{QStringLiteral("没有模板")};
+        QTest::newRow("no template loaded") << QStringList{QStringLiteral("长沙市财政局")} << QString() << noTemplate << 0;
+        QTest::newRow("template file missing") << QStringList{QStringLiteral("长沙市财政局")} << QStringLiteral("none.rmf") << noTemplate << 0;
+        QTest::newRow("no rows") << QStringList() << QStringLiteral("form.rmf") << QStringList() << 1;
     }
     void withoutPagesNothingIsPrinted()
     {
@@ -153,14 +158,17 @@ private slots:
         QFETCH(QString, templateFile);
         ReportFixture fixture(payers);
         Report report(fixture.data);
+        report.setNoTemplateMessage(QStringLiteral("没有模板"));
         if (!templateFile.isEmpty())
             report.LoadFromFile(fixture.path(templateFile));
         PdfPrintDialog pdf{fixture.path(QStringLiteral("out.pdf"))};
         PrintDialogScope scope(pdf.dialog());
+        shell::Script script;
 
         report.PrintWithDialog(nullptr);
 
-        QCOMPARE(pdf.asked, 1);
+        QTEST(script.texts(), "said");
+        QTEST(pdf.asked, "asked");
         QVERIFY(report.pages().isEmpty());
         QVERIFY(!QFile::exists(pdf.file));
     }

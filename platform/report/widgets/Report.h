@@ -40,7 +40,10 @@ public:
     // The modal preview window; it prepares the pages itself once it has opened.
     void ShowReport(QWidget* owner);
     // The print dialog; after OK the pages are prepared again and printed. Cancel prints nothing.
+    // Without a template it says the no-template message instead and prints nothing.
     void PrintWithDialog(QWidget* owner);
+    // The words of a print without a template, in the program's own language.
+    void setNoTemplateMessage(const QString& text) { m_noTemplateMessage = text; }
     // The printer of every print from this report, made on first use; it keeps the page setup.
     ReportPrinter& printer();
     // The modal designer on the loaded template; it saves to the template's file.
@@ -54,6 +57,7 @@ private:
     ReportTemplate m_template;
     QString m_fileName;
     bool m_loaded = false;
+    QString m_noTemplateMessage = QStringLiteral("There is no report template to print");
     QList<ReportPage> m_pages;
     std::unique_ptr<ReportPrinter> m_printer;
 };

@@ -1,6 +1,7 @@
 #include "ReportPrinter.h"
 
 #include "Report.h"
+#include "shell.h"
 
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -145,8 +146,12 @@ ReportPrinter& Report::printer()
 
 void Report::PrintWithDialog(QWidget* owner)
 {
-    const QSize pageSize = m_loaded ? m_template.pageSize : QSize();
-    if (!printer().choose(owner, pageSize))
+    // A print without a template would send nothing to the printer after the operator's OK.
+    if (!m_loaded) {
+        shell::showMessage(m_noTemplateMessage);
+        return;
+    }
+    if (!printer().choose(owner, m_template.pageSize))
         return;
     PrepareReport();
     printer().print(m_pages);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+// Holds the operator's input back from the program's windows while a long operation runs and lets
+// pending events run: for as long as it lives, the windows that existed when it began take no
+// mouse, key, wheel, touch or input-method events and are not closed from their close box, so that
+// no command starts inside the operation. They still repaint, and timers run. Windows made later
+// (a message box, a preview or a print dialog that the operation opens itself) take input as usual.
+class BusyInputScope : public QObject
+{
+public:
+    BusyInputScope();
+    ~BusyInputScope() override;
+    BusyInputScope(const BusyInputScope&) = delete;
+    BusyInputScope& operator=(const BusyInputScope&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QList<QPointer<QWidget>> m_heldBack;
+};
