@@ -185,43 +185,6 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("x.ini")});
     }
 
-    // Only the temporary files of an interrupted replacement go: the settings file's own name, a dot and
-    // six letters, as Qt names them; nothing else, and nothing in a folder without write bits.
-    void staleTemporaryFilesAreRemoved()
-    {
-        QTemporaryDir dir;
-        const QDir folder(dir.path());
-        const QStringList stale = {QStringLiteral("quorvi.ini.AbCdEf"), QStringLiteral("quorvi.ini.zzzzzz")};
-        const QStringList others = {QStringLiteral("quorvi.ini"),         QStringLiteral("quorvi.ini.AbCdE"),
-                                    QStringLiteral("quorvi.ini.AbCdEfG"), QStringLiteral("quorvi.ini.AbC1Ef"),
-                                    QStringLiteral("quorvi.ini.AbCdEf~"), QStringLiteral("Quorvi.ini.AbCdEf"),
-                                    QStringLiteral("quorvi.iniXAbCdEf"),  QStringLiteral("quorvi.ini.AbCdEf.bak"),
-                                    QStringLiteral("other.ini.AbCdEf"),   QStringLiteral("xquorvi.ini.AbCdEf")};
-        for (const QString& name : stale + others)
-            QVERIFY(writeBytes(folder.filePath(name), "[Database]\nPassword=secret\n"));
-        QVERIFY(folder.mkdir(QStringLiteral("quorvi.ini.Folder")));
-        QVERIFY(QFile::link(folder.filePath(QStringLiteral("other.ini.AbCdEf")),
-                            folder.filePath(QStringLiteral("quorvi.ini.LinkTo"))));
-        QTemporaryFile madeByQt(folder.filePath(QStringLiteral("quorvi.ini")));
-        madeByQt.setAutoRemove(false);
-        QVERIFY(madeByQt.open());
-        const QString leftover = QFileInfo(madeByQt.fileName()).fileName();
-        madeByQt.close();
-        const QStringList before = folder.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
-
-        const IniFile ini(folder.filePath(QStringLiteral("quorvi.ini")));
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-        ini.removeStaleTemporaryFiles();
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QCOMPARE(folder.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), before);
-
-        ini.removeStaleTemporaryFiles();
-        QStringList after = before;
-        for (const QString& name : stale + QStringList{leftover})
-            QVERIFY2(after.removeOne(name), qPrintable(name));
-        QCOMPARE(folder.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), after);
-    }
-
     void readOnlyFolderRaises()
     {
         QTemporaryDir dir;

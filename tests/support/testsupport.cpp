@@ -1,6 +1,8 @@
 #include "testsupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
 #include <csignal>
@@ -54,6 +56,28 @@ QByteArray hexBytes(const QByteArray& bytes)
 QByteArray fromHex(const char* text)
 {
     return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+}
+
+StaleTemporaries::StaleTemporaries(const QString& fileName)
+    : m_stale{fileName + QStringLiteral(".QxWvEr"), fileName + QStringLiteral(".abcdef")},
+      m_others{fileName + QStringLiteral(".AbC1Ef"), fileName + QStringLiteral(".AbCdEfG"),
+               QFileInfo(fileName).dir().filePath(QStringLiteral("x") + QFileInfo(fileName).fileName() + QStringLiteral(".AbCdEf"))}
+{
+    const QByteArray fullCopy = readBytes(fileName);
+    for (const QString& name : m_stale + m_others)
+        writeBytes(name, fullCopy.isEmpty() ? QByteArray("left by a killed write") : fullCopy);
+}
+
+QStringList StaleTemporaries::mistakes() const
+{
+    QStringList mistakes;
+    for (const QString& name : m_stale)
+        if (QFileInfo::exists(name))
+            mistakes << QStringLiteral("left: ") + name;
+    for (const QString& name : m_others)
+        if (!QFileInfo::exists(name))
+            mistakes << QStringLiteral("removed: ") + name;
+    return mistakes;
 }
 
 bool writeBytes(const QString& name, const QByteArray& bytes)

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QJsonArray>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -40,6 +41,22 @@ public:
 private:
     rlimit m_old{};
     void (*m_oldHandler)(int);
+};
+
+// What killed writes left beside a file: two temporary files named as the program names them (the
+// file's whole name, a dot and six letters, one holding a full copy), and three files of similar
+// names that are no temporary file of it. The next write of the file removes the first and keeps
+// the others.
+class StaleTemporaries
+{
+public:
+    explicit StaleTemporaries(const QString& fileName);
+    // "left: <name>" for each temporary file still there, "removed: <name>" for each other file gone.
+    QStringList mistakes() const;
+
+private:
+    QStringList m_stale;
+    QStringList m_others;
 };
 
 // Makes the file hold exactly the bytes; false when it cannot be written.

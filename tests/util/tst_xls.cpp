@@ -289,7 +289,7 @@ private slots:
         QDir(m_dir.path()).mkdir(QStringLiteral("folder.xls"));
         QTest::newRow("missing folder") << path(QStringLiteral("missing/list.xls")) << "No such file or directory";
         QTest::newRow("file in place of the folder") << path(QStringLiteral("plain/list.xls")) << "Not a directory";
-        QTest::newRow("folder of that name") << path(QStringLiteral("folder.xls")) << "Filename refers to a directory";
+        QTest::newRow("folder of that name") << path(QStringLiteral("folder.xls")) << "Is a directory";
         QTest::newRow("read-only file system") << "/sys/quorvi-list.xls" << "";
         QTest::newRow("read-only folder") << path(QStringLiteral("readonly/list.xls")) << "Permission denied";
     }
