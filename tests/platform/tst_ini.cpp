@@ -185,6 +185,30 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("x.ini")});
     }
 
+    // A write made, or cut short by a full disk that has no room for the last bytes: what killed writes
+    // left beside the file goes either way; a full disk raises the write error and leaves every line,
+    // the database password among them.
+    void writeOverAnOlderFile_data()
+    {
+        QTest::addColumn<bool>("fullDisk");
+        QTest::newRow("written") << false;
+        QTest::newRow("full disk") << true;
+    }
+    void writeOverAnOlderFile()
+    {
+        QFETCH(bool, fullDisk);
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QStringLiteral("quorvi.ini"));
+        const QByteArray older = "[Judge]\nk=1\n[Database]\nPassword=secret\n";
+        IniFile ini(name);
+        const WriteOverOlderFile outcome = writeOverOlderFile(
+            name, fullDisk, [&] { ini.writeString(QStringLiteral("Judge"), QStringLiteral("k"), QStringLiteral("a longer value")); },
+            older);
+        QCOMPARE(outcome.error, fullDisk ? QStringLiteral("Unable to write to %1").arg(name) : QString());
+        QCOMPARE(outcome.leftovers, QStringList());
+        QCOMPARE(readBytes(name), fullDisk ? older : QByteArray("[Judge]\nk=a longer value\n[Database]\nPassword=secret\n"));
+    }
+
     void readOnlyFolderRaises()
     {
         QTemporaryDir dir;

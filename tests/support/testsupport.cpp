@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include "errors.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +9,7 @@
 #include <QProcess>
 #include <csignal>
 #include <ctime>
+#include <optional>
 
 void whenModal(std::function<void(QWidget* dialog)> action)
 {
@@ -78,6 +81,29 @@ QStringList StaleTemporaries::mistakes() const
         if (!QFileInfo::exists(name))
             mistakes << QStringLiteral("removed: ") + name;
     return mistakes;
+}
+
+WriteOverOlderFile writeOverOlderFile(const QString& fileName, bool fullDisk, const std::function<void()>& write,
+                                      const QByteArray& older)
+{
+    writeBytes(fileName, older);
+    write();
+    const auto limit = rlim_t(qMax<qint64>(0, QFileInfo(fileName).size() - 1));
+    writeBytes(fileName, older);
+    const StaleTemporaries stale(fileName);
+    WriteOverOlderFile outcome;
+    {
+        std::optional<FileSizeLimit> fullDiskLimit;
+        if (fullDisk)
+            fullDiskLimit.emplace(limit);
+        try {
+            write();
+        } catch (const Exception& error) {
+            outcome.error = error.message();
+        }
+    }
+    outcome.leftovers = stale.mistakes();
+    return outcome;
 }
 
 bool writeBytes(const QString& name, const QByteArray& bytes)

@@ -59,6 +59,20 @@ private:
     QStringList m_others;
 };
 
+// What a write over an older file did, beside the leftovers of killed writes of that file.
+struct WriteOverOlderFile
+{
+    QString error;          // the message of the error the write raised; empty when it raised none
+    QStringList leftovers;  // StaleTemporaries::mistakes() after the write
+};
+inline const QByteArray kOlderFile = "the older file";
+
+// Lays out an older file holding the bytes and the leftovers of killed writes, then writes. On a full
+// disk, the file size limit is one byte short of the file that the write makes (measured by making it
+// once over the same older file), so that only its last bytes find no room.
+WriteOverOlderFile writeOverOlderFile(const QString& fileName, bool fullDisk, const std::function<void()>& write,
+                                      const QByteArray& older = kOlderFile);
+
 // Makes the file hold exactly the bytes; false when it cannot be written.
 bool writeBytes(const QString& name, const QByteArray& bytes);
 // The bytes of a file; empty when it cannot be read.
