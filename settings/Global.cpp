@@ -1,5 +1,6 @@
 #include "Global.h"
 
+#include "FileReplacement.h"
 #include "environment.h"
 #include "gbk.h"
 #include "guard.h"
@@ -42,7 +43,7 @@ const Setting kSettings[] = {
 TGlobal::TGlobal()
 {
     IniFileName = SettingsFileName(environment::programFolder(), environment::executableName());
-    IniFile(IniFileName).removeStaleTemporaryFiles();
+    FileReplacement::removeStaleTemporaries(IniFileName);
     LoadSettings();
 }
 

@@ -1,28 +1,26 @@
 #include "xls.h"
 
+#include "FileReplacement.h"
 #include "errors.h"
 #include "gbk.h"
-#include "permissions.h"
 
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 #include <bit>
 #include <cstring>
-#include <cerrno>
 #include <iterator>
 #include <memory>
 #include <vector>
 
-// The file is written to a temporary file beside it and takes its name only when XlsEnd has
-// written everything, so an existing file of that name stays as it was when writing fails. Where
-// the folder refuses new files, a writable existing file is written in place instead.
+// The file is written as a FileReplacement: it takes its name only when XlsEnd has written
+// everything, so an existing file of that name stays as it was when writing fails. Where the folder
+// refuses new files, a writable existing file is written in place instead.
 // The bytes are gathered in memory and handed to the file in large pieces. The first write that
-// fails is remembered with its reason and reported when the file is finished.
+// fails keeps its reason, which is reported when the file is finished.
 struct XlsFile
 {
-    std::unique_ptr<QFileDevice> file;
-    QString failure;
+    explicit XlsFile(const QString& fileName) : file(fileName, FileReplacement::InPlace::WhereFolderRefuses) {}
+
+    FileReplacement file;
     std::vector<char> pending = std::vector<char>(kPieceBytes);
     size_t used = 0;
 
@@ -37,18 +35,11 @@ struct XlsFile
         std::memcpy(pending.data() + used, bytes, length);
         used += length;
     }
-    void handOver()
+    bool handOver()
     {
-        errno = 0;
-        if (file->write(pending.data(), qint64(used)) != qint64(used))
-            noteFailure();
+        const bool written = file.write(pending.data(), qint64(used));
         used = 0;
-    }
-    // A write cut short by a full disk leaves the toolkit without a reason; the system has one.
-    void noteFailure()
-    {
-        if (failure.isEmpty())
-            failure = errno ? qt_error_string(errno) : file->errorString();
+        return written;
     }
 };
 
@@ -111,55 +102,12 @@ QByteArray recordText(const QString& text)
     return gbk::cutToWholeCharacters(gbk::encode(text), kMaxTextBytes);
 }
 
-// A folder without write bits refuses new files, the temporary file too, even for the
-// administrator. There only an existing file with write bits can be written, in place. Elsewhere
-// the file is written beside its target, or in place where the system refuses the temporary file.
-std::unique_ptr<QFileDevice> openForWriting(const QString& fileName)
-{
-    const QString folder = QFileInfo(fileName).absolutePath();
-    std::unique_ptr<QFileDevice> file;
-    if (QFileInfo(folder).isDir() && !hasWriteBits(folder)) {
-        if (!hasWriteBits(fileName))
-            throw fileError(QStringLiteral("create"), fileName, qt_error_string(EACCES));
-        file = std::make_unique<QFile>(fileName);
-    } else {
-        auto saveFile = std::make_unique<QSaveFile>(fileName);
-        saveFile->setDirectWriteFallback(true);
-        file = std::move(saveFile);
-    }
-    if (!file->open(QIODevice::WriteOnly))
-        throw fileError(QStringLiteral("create"), *file);
-    return file;
-}
-
-// Gives the written file its name, or closes the file written in place. Raises the write error
-// when any write failed, the last buffered bytes included: then a file written beside its target
-// is dropped and never takes its name.
+// Writes what is still gathered and gives the file its name, or finishes it in place. Raises the
+// write error when any write failed: then a file written beside its target never takes its name.
 void finish(XlsFile& xls)
 {
-    QFileDevice& file = *xls.file;
-    xls.handOver();
-    errno = 0;
-    if (!file.flush())
-        xls.noteFailure();
-    auto* saveFile = qobject_cast<QSaveFile*>(&file);
-    if (!xls.failure.isEmpty()) {
-        if (saveFile) {
-            saveFile->cancelWriting();
-            saveFile->commit(); // drops the unfinished file
-        } else {
-            file.close();
-        }
-        throw fileError(QStringLiteral("write"), file.fileName(), xls.failure);
-    }
-    if (saveFile) {
-        if (!saveFile->commit())
-            throw fileError(QStringLiteral("write"), file);
-        return;
-    }
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        throw fileError(QStringLiteral("write"), file);
+    if (!xls.handOver() || !xls.file.commit())
+        throw fileError(QStringLiteral("write"), xls.file.fileName(), xls.file.errorString());
 }
 
 // Names the code page of the texts; without it spreadsheet programs read them as Latin-1.
@@ -183,8 +131,9 @@ void writeCellHead(XlsHandle handle, RecordId id, quint16 valueBytes, int row, i
 
 XlsHandle XlsBegin(const QString& fileName)
 {
-    auto handle = std::make_unique<XlsFile>();
-    handle->file = openForWriting(fileName);
+    auto handle = std::make_unique<XlsFile>(fileName);
+    if (!handle->file.open())
+        throw fileError(QStringLiteral("create"), fileName, handle->file.errorString());
     XlsWriteBof(handle.get(), kBiff2Version, kWorksheet);
     writeCodePage(handle.get());
     XlsSetProtection(false, false);

@@ -1,12 +1,10 @@
 #include "BackupFiles.h"
 
 #include "Drives.h"
-#include "permissions.h"
+#include "FileReplacement.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <sys/stat.h>
 
 QString resolveFolder(const QString& text)
@@ -29,19 +27,14 @@ bool sameFile(const QString& a, const QString& b)
 
 bool copyOver(const QString& source, const QString& target)
 {
-    const QFileInfo info(target);
-    if (info.exists() && (!info.isFile() || !hasWriteBits(target)))
-        return false;
-    if (!hasWriteBits(info.absolutePath()))
-        return false;
     QFile in(source);
-    QSaveFile out(target);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+    FileReplacement out(target);
+    if (!in.open(QIODevice::ReadOnly) || !out.open())
         return false;
     QByteArray buffer(1 << 16, Qt::Uninitialized);
     qint64 read;
     while ((read = in.read(buffer.data(), buffer.size())) > 0)
-        if (out.write(buffer.constData(), read) != read)
+        if (!out.write(buffer.constData(), read))
             return false; // the temporary file goes, the target stays
     return read == 0 && out.commit();
 }

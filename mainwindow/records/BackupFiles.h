@@ -15,8 +15,9 @@ QString fileInFolder(const QString& folder, const QString& name);
 // relative parts, symbolic links and hard links included. False when either does not exist.
 bool sameFile(const QString& a, const QString& b);
 
-// Copies source over target through a temporary file beside the target, which takes the target's
-// name only once it is whole, so that a failed copy leaves an earlier target as it was. A target
+// Copies source over target as a FileReplacement: the copy takes the target's name only once it is
+// whole and on the disk, so that a failed copy (a full disk among it) leaves an earlier target as it
+// was. A target
 // without write bits, one that is not a file, and a folder without write bits refuse the copy, for
 // the administrator too. Returns false when the copy was not made.
 bool copyOver(const QString& source, const QString& target);

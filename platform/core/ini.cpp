@@ -1,16 +1,10 @@
 #include "ini.h"
 
+#include "FileReplacement.h"
 #include "errors.h"
 #include "gbk.h"
-#include "permissions.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QRegularExpression>
-#include <QSaveFile>
-
-#include <unistd.h>
 
 namespace {
 
@@ -149,35 +143,6 @@ struct IniText
     }
 };
 
-// Writes the content over the file's old bytes without first cutting the file to nothing: old bytes
-// past the new end become blanks, and the file is cut to its new length only once the new text is on
-// the disk. A save killed at any moment leaves the old text or the new one, at worst followed by
-// blanks, never an empty file.
-bool overwriteInPlace(const QString& fileName, const QByteArray& content)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
-        return false;
-    const QByteArray padded = content + QByteArray(qMax<qint64>(0, file.size() - content.size()), ' ');
-    return file.write(padded) == padded.size() && file.flush() && ::fsync(file.handle()) == 0
-        && file.resize(content.size()) && ::fsync(file.handle()) == 0;
-}
-
-// Replaces the file's content; false when the file cannot be written. The new text goes to a
-// temporary file that then takes the file's place. Where the folder refuses temporary files but the
-// file itself may be written, the file is written in place.
-bool replaceContent(const QString& fileName, const QByteArray& content)
-{
-    const QFileInfo info(fileName);
-    const bool writableFolder = hasWriteBits(info.absolutePath());
-    if (info.exists() ? !hasWriteBits(fileName) : !writableFolder)
-        return false;
-    QSaveFile file(fileName);
-    if (writableFolder && file.open(QIODevice::WriteOnly))
-        return file.write(content) == content.size() && file.commit();
-    return overwriteInPlace(fileName, content);
-}
-
 }
 
 IniFile::IniFile(QString fileName) : m_fileName(std::move(fileName)) {}
@@ -203,26 +168,13 @@ void IniFile::writeStrings(const QString& section, const QList<KeyValue>& values
     const QByteArray sectionBytes = gbk::encode(section);
     for (const KeyValue& value : values)
         text.set(sectionBytes, gbk::encode(value.key), oneLine(gbk::encode(value.value)));
-    if (!replaceContent(m_fileName, text.content()))
+    // Where the folder refuses new files, a writable settings file is written in place.
+    FileReplacement file(m_fileName, FileReplacement::InPlace::WhereFolderRefuses);
+    if (!file.open() || !file.write(text.content()) || !file.commit())
         throw EInOutError(QStringLiteral("Unable to write to %1").arg(m_fileName));
 }
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
     writeStrings(section, {{key, value}});
-}
-
-void IniFile::removeStaleTemporaryFiles() const
-{
-    const QFileInfo info(m_fileName);
-    const QDir folder = info.absoluteDir();
-    if (!hasWriteBits(folder.path()))
-        return;
-    // QSaveFile names its temporary file after the file it replaces: the whole name, a dot and six
-    // random letters.
-    const QRegularExpression temporaryName(QRegularExpression::anchoredPattern(
-        QRegularExpression::escape(info.fileName()) + QStringLiteral("\\.[A-Za-z]{6}")));
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
-        if (temporaryName.match(name).hasMatch())
-            QFile::remove(folder.filePath(name));
 }

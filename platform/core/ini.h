@@ -34,10 +34,6 @@ public:
     void writeStrings(const QString& section, const QList<KeyValue>& values);
     void writeString(const QString& section, const QString& key, const QString& value);
 
-    // Removes what interrupted replacements of the file left beside it: temporary files named after
-    // it, full copies of it. A folder without write bits is left as it is.
-    void removeStaleTemporaryFiles() const;
-
 private:
     QString m_fileName;
 };

@@ -1,9 +1,9 @@
 #include "JpegFile.h"
 
+#include "FileReplacement.h"
 #include "errors.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <csetjmp>
 #include <cstdio> // jpeglib.h needs FILE
 #include <cstdlib>
@@ -120,12 +120,11 @@ void writeJpeg(const QImage& image, const QString& fileName, int quality, bool p
     Compressor compressor;
     if (!compressor.run(image.convertToFormat(QImage::Format_RGB888), quality, progressive))
         throw fileError(QStringLiteral("write"), fileName, QString::fromLocal8Bit(compressor.errors.message));
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw fileError(QStringLiteral("create"), file);
-    const auto size = qint64(compressor.size);
-    if (file.write(reinterpret_cast<const char*>(compressor.bytes), size) != size || !file.commit())
-        throw fileError(QStringLiteral("write"), file);
+    FileReplacement file(fileName);
+    if (!file.open())
+        throw fileError(QStringLiteral("create"), fileName, file.errorString());
+    if (!file.write(reinterpret_cast<const char*>(compressor.bytes), qint64(compressor.size)) || !file.commit())
+        throw fileError(QStringLiteral("write"), fileName, file.errorString());
 }
 
 QImage readJpeg(const QString& fileName)

@@ -4,10 +4,8 @@
 
 PdfFile::PdfFile(const QString& fileName) : m_file(fileName)
 {
-    // Unbuffered, so that a write cut short (a full disk) shows in the count that write() returns:
-    // the buffered flush inside commit() would take the short copy for whole and put it in place.
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw fileError(QStringLiteral("create"), m_file);
+    if (!m_file.open())
+        fail();
     // The binary comment tells file transfers that the file is not text.
     write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
 }
@@ -38,7 +36,7 @@ void PdfFile::commit(int catalog)
              " 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
     write(table);
     if (!m_file.commit())
-        throw fileError(QStringLiteral("create"), m_file);
+        fail();
 }
 
 void PdfFile::beginObject(int number)
@@ -51,7 +49,12 @@ void PdfFile::beginObject(int number)
 
 void PdfFile::write(const QByteArray& bytes)
 {
-    if (m_file.write(bytes) != bytes.size())
-        throw fileError(QStringLiteral("create"), m_file);
+    if (!m_file.write(bytes))
+        fail();
     m_size += bytes.size();
+}
+
+void PdfFile::fail() const
+{
+    throw fileError(QStringLiteral("create"), m_file.fileName(), m_file.errorString());
 }

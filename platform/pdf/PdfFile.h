@@ -1,13 +1,13 @@
 #pragma once
 
+#include "FileReplacement.h"
+
 #include <QByteArray>
 #include <QList>
-#include <QSaveFile>
 
-// A PDF file written object by object, each straight to the disk, and put in place whole: it is
-// written to a temporary file in the same folder, which takes the name only at commit(), so an older
-// file of that name stays as it was until then, and for good when writing fails. Failures raise
-// EInOutError "Cannot create file "<name>". <reason>".
+// A PDF file written object by object, each straight to the disk, and put in place whole as a
+// FileReplacement: an older file of that name stays as it was until commit(), and for good when
+// writing fails. Failures raise EInOutError "Cannot create file "<name>". <reason>".
 class PdfFile
 {
 public:
@@ -26,8 +26,9 @@ public:
 private:
     void beginObject(int number);
     void write(const QByteArray& bytes);
+    [[noreturn]] void fail() const;
 
-    QSaveFile m_file;
+    FileReplacement m_file;
     QList<qint64> m_offsets; // of each object, by its number - 1; -1 while not written
     qint64 m_size = 0;
 };

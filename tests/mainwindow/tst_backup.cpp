@@ -324,6 +324,43 @@ private slots:
         QVERIFY(saveWorks());
     }
 
+    // A copy over the previous backup, made or cut short by a full disk that has no room for the
+    // database's last bytes: what killed copies left beside the backup goes either way; a full disk
+    // is told as an error, the dialog stays open and the previous backup stays as it was.
+    void copyClearsWhatKilledCopiesLeft_data()
+    {
+        QTest::addColumn<bool>("fullDisk");
+        QTest::newRow("made") << false;
+        QTest::newRow("full disk") << true;
+    }
+    void copyClearsWhatKilledCopiesLeft()
+    {
+        QFETCH(bool, fullDisk);
+        const QString folder = program() + QStringLiteral("backup");
+        const QString copy = folder + QStringLiteral("/kbtDemo.mdb");
+        QDir().mkdir(folder);
+        QVERIFY(writeBytes(copy, "the previous backup"));
+        const StaleTemporaries stale(copy);
+        openDialog();
+        shell::Script script;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (fullDisk)
+                limit.emplace(rlim_t(QFileInfo(database()).size() - 1));
+            dialog->BitBtn1->click();
+        }
+        QCOMPARE(describe(script.boxes()), fullDisk ? box("数据备份出错，请确定退出了所有应用程序！", shell::Icon::Information)
+                                                    : box("数据备份完毕", shell::Icon::Information));
+        QCOMPARE(dialog->isVisible(), fullDisk);
+        QCOMPARE(stale.mistakes(), QStringList());
+        if (fullDisk)
+            QCOMPARE(readBytes(copy), QByteArray("the previous backup"));
+        else
+            QCOMPARE(storedForms(copy), QStringLiteral("5:旧单位 6:长沙市财政局"));
+        QVERIFY(DemoDM->democnn.connected());
+        QVERIFY(saveWorks());
+    }
+
     // The connection opens again with the key that the settings name; when that fails the error
     // shows in the default error box and no success follows.
     void failedReconnectionShowsTheError()

@@ -185,41 +185,28 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("x.ini")});
     }
 
-    // Only the temporary files of an interrupted replacement go: the settings file's own name, a dot and
-    // six letters, as Qt names them; nothing else, and nothing in a folder without write bits.
-    void staleTemporaryFilesAreRemoved()
+    // A write made, or cut short by a full disk that has no room for the last bytes: what killed writes
+    // left beside the file goes either way; a full disk raises the write error and leaves every line,
+    // the database password among them.
+    void writeOverAnOlderFile_data()
     {
+        QTest::addColumn<bool>("fullDisk");
+        QTest::newRow("written") << false;
+        QTest::newRow("full disk") << true;
+    }
+    void writeOverAnOlderFile()
+    {
+        QFETCH(bool, fullDisk);
         QTemporaryDir dir;
-        const QDir folder(dir.path());
-        const QStringList stale = {QStringLiteral("quorvi.ini.AbCdEf"), QStringLiteral("quorvi.ini.zzzzzz")};
-        const QStringList others = {QStringLiteral("quorvi.ini"),         QStringLiteral("quorvi.ini.AbCdE"),
-                                    QStringLiteral("quorvi.ini.AbCdEfG"), QStringLiteral("quorvi.ini.AbC1Ef"),
-                                    QStringLiteral("quorvi.ini.AbCdEf~"), QStringLiteral("Quorvi.ini.AbCdEf"),
-                                    QStringLiteral("quorvi.iniXAbCdEf"),  QStringLiteral("quorvi.ini.AbCdEf.bak"),
-                                    QStringLiteral("other.ini.AbCdEf"),   QStringLiteral("xquorvi.ini.AbCdEf")};
-        for (const QString& name : stale + others)
-            QVERIFY(writeBytes(folder.filePath(name), "[Database]\nPassword=secret\n"));
-        QVERIFY(folder.mkdir(QStringLiteral("quorvi.ini.Folder")));
-        QVERIFY(QFile::link(folder.filePath(QStringLiteral("other.ini.AbCdEf")),
-                            folder.filePath(QStringLiteral("quorvi.ini.LinkTo"))));
-        QTemporaryFile madeByQt(folder.filePath(QStringLiteral("quorvi.ini")));
-        madeByQt.setAutoRemove(false);
-        QVERIFY(madeByQt.open());
-        const QString leftover = QFileInfo(madeByQt.fileName()).fileName();
-        madeByQt.close();
-        const QStringList before = folder.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
-
-        const IniFile ini(folder.filePath(QStringLiteral("quorvi.ini")));
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-        ini.removeStaleTemporaryFiles();
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QCOMPARE(folder.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), before);
-
-        ini.removeStaleTemporaryFiles();
-        QStringList after = before;
-        for (const QString& name : stale + QStringList{leftover})
-            QVERIFY2(after.removeOne(name), qPrintable(name));
-        QCOMPARE(folder.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), after);
+        const QString name = dir.filePath(QStringLiteral("quorvi.ini"));
+        const QByteArray older = "[Judge]\nk=1\n[Database]\nPassword=secret\n";
+        IniFile ini(name);
+        const WriteOverOlderFile outcome = writeOverOlderFile(
+            name, fullDisk, [&] { ini.writeString(QStringLiteral("Judge"), QStringLiteral("k"), QStringLiteral("a longer value")); },
+            older);
+        QCOMPARE(outcome.error, fullDisk ? QStringLiteral("Unable to write to %1").arg(name) : QString());
+        QCOMPARE(outcome.leftovers, QStringList());
+        QCOMPARE(readBytes(name), fullDisk ? older : QByteArray("[Judge]\nk=a longer value\n[Database]\nPassword=secret\n"));
     }
 
     void readOnlyFolderRaises()

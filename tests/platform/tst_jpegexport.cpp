@@ -1,7 +1,9 @@
 #include "JpegFile.h"
 #include "reportfixture.h"
+#include "testsupport.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -98,6 +100,31 @@ private slots:
         fixture.report.PrepareReport();
         QVERIFY(fixture.report.ExportToJpeg(fixture.path(QStringLiteral("12.jpg"))).isEmpty());
         QVERIFY(QDir(fixture.dir.path()).entryList({QStringLiteral("*.jpg")}).isEmpty());
+    }
+
+    // A page written over an older file, or cut short by a full disk that has no room for its last
+    // bytes: what killed writes left beside the file goes either way; a full disk raises the system's
+    // reason and leaves the older file as it was.
+    void pageOverAnOlderFile_data()
+    {
+        QTest::addColumn<bool>("fullDisk");
+        QTest::newRow("written") << false;
+        QTest::newRow("full disk") << true;
+    }
+    void pageOverAnOlderFile()
+    {
+        QFETCH(bool, fullDisk);
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QStringLiteral("120001.jpg"));
+        QImage page(300, 200, QImage::Format_RGB888);
+        page.fill(Qt::red);
+        const WriteOverOlderFile outcome = writeOverOlderFile(name, fullDisk, [&] { writeJpeg(page, name, 100, true); });
+        QCOMPARE(outcome.error, fullDisk ? QStringLiteral("Cannot write file \"%1\". File too large").arg(name) : QString());
+        QCOMPARE(outcome.leftovers, QStringList());
+        if (fullDisk)
+            QCOMPARE(readBytes(name), kOlderFile);
+        else
+            QCOMPARE(readJpeg(name).size(), page.size());
     }
 
     void fileThatCannotBeCreatedNamesItselfAndTheReason()

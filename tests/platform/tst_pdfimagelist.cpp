@@ -3,6 +3,7 @@
 #include "PdfFile.h"
 #include "PdfImageList.h"
 #include "reportfixture.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QPainter>
@@ -241,6 +242,31 @@ private slots:
         const QString none = dir.filePath(QStringLiteral("none.PDF"));
         QVERIFY_THROWS_EXCEPTION(EInOutError, PdfImageList().saveAsPdf(none));
         QVERIFY(!QFile::exists(none));
+    }
+
+    // A PDF written over an older file, or cut short by a full disk that has no room for its last
+    // bytes: what killed exports left beside the file goes either way; a full disk raises the system's
+    // reason and leaves the older file as it was.
+    void pdfOverAnOlderFile_data()
+    {
+        QTest::addColumn<bool>("fullDisk");
+        QTest::newRow("written") << false;
+        QTest::newRow("full disk") << true;
+    }
+    void pdfOverAnOlderFile()
+    {
+        QFETCH(bool, fullDisk);
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QStringLiteral("out.PDF"));
+        PdfImageList list;
+        list.appendImage(writePage(QStringLiteral("page.jpg"), {300, 200}, Qt::red));
+        const WriteOverOlderFile outcome = writeOverOlderFile(name, fullDisk, [&] { list.saveAsPdf(name); });
+        QCOMPARE(outcome.error, fullDisk ? QStringLiteral("Cannot create file \"%1\". File too large").arg(name) : QString());
+        QCOMPARE(outcome.leftovers, QStringList());
+        if (fullDisk)
+            QCOMPARE(fileBytes(name), kOlderFile);
+        else
+            QVERIFY(fileBytes(name).startsWith("%PDF-1.4\n") && fileBytes(name).endsWith("%%EOF\n"));
     }
 
     void pdfThatCannotBeCreatedNamesItselfAndTheReason()

@@ -74,8 +74,10 @@ struct Bench
             db.execute("insert into wy_djb_bb values (1, '长沙市财政局', 1234.5);"
                        "insert into wy_djb_bb values (2, '湖南大学', 88)");
         data.setSql(QStringLiteral("select * from wy_djb_bb"));
+        // A name with no room for a temporary file beside it can only be given to a file already made.
         file = dir.filePath(name);
-        writeTemplate(file, sampleTemplate());
+        writeTemplate(dir.filePath(QStringLiteral("made.rmf")), sampleTemplate());
+        QFile::rename(dir.filePath(QStringLiteral("made.rmf")), file);
         report.LoadFromFile(file);
     }
 

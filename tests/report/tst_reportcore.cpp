@@ -166,6 +166,29 @@ private slots:
         QVERIFY(QDir(m_dir.path()).entryList({QStringLiteral("round.rmf.*")}, QDir::Files).isEmpty());
     }
 
+    // A save over an older file, made or cut short by a full disk that has no room for its last bytes:
+    // what killed saves left beside the file goes either way; a full disk raises the system's reason
+    // and leaves the older file as it was.
+    void saveOverAnOlderFile_data()
+    {
+        QTest::addColumn<bool>("fullDisk");
+        QTest::newRow("written") << false;
+        QTest::newRow("full disk") << true;
+    }
+    void saveOverAnOlderFile()
+    {
+        QFETCH(bool, fullDisk);
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QStringLiteral("st.rmf"));
+        const WriteOverOlderFile outcome = writeOverOlderFile(name, fullDisk, [&] { writeTemplate(name, everyKind()); });
+        QCOMPARE(outcome.error, fullDisk ? QStringLiteral("Cannot write file \"%1\". File too large").arg(name) : QString());
+        QCOMPARE(outcome.leftovers, QStringList());
+        if (fullDisk)
+            QCOMPARE(readBytes(name), kOlderFile);
+        else
+            QCOMPARE(readTemplate(name), everyKind());
+    }
+
     void damagedFilesNameTheirLine_data()
     {
         QTest::addColumn<QByteArray>("content");

@@ -233,6 +233,22 @@ private slots:
         }
     }
 
+    // A save on a full disk that has no room for the last bytes of the settings: the error, the values
+    // kept in memory, and the file as it was, the database password included.
+    void saveOnAFullDiskKeepsTheFile()
+    {
+        const QByteArray older = "[Judge]\nss_czy=007\n[Database]\nPassword=secret\n";
+        writeIni(older);
+        shell::Script script; // the write at the end shows its error in a box
+        TGlobal settings;
+        settings.jsry = QStringLiteral("张三");
+        const WriteOverOlderFile outcome = writeOverOlderFile(iniFile(), true, [&] { settings.SaveSettings(); }, older);
+        QCOMPARE(outcome.error, QStringLiteral("Unable to write to %1").arg(iniFile()));
+        QCOMPARE(outcome.leftovers, QStringList());
+        QCOMPARE(readIni(), older);
+        QCOMPARE(settings.jsry, QStringLiteral("张三"));
+    }
+
     void newFileStartsWithTheSection()
     {
         TGlobal().SaveSettings();

@@ -1,10 +1,15 @@
 #include "testsupport.h"
 
+#include "errors.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
 #include <csignal>
 #include <ctime>
+#include <optional>
 
 void whenModal(std::function<void(QWidget* dialog)> action)
 {
@@ -54,6 +59,51 @@ QByteArray hexBytes(const QByteArray& bytes)
 QByteArray fromHex(const char* text)
 {
     return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+}
+
+StaleTemporaries::StaleTemporaries(const QString& fileName)
+    : m_stale{fileName + QStringLiteral(".QxWvEr"), fileName + QStringLiteral(".abcdef")},
+      m_others{fileName + QStringLiteral(".AbC1Ef"), fileName + QStringLiteral(".AbCdEfG"),
+               QFileInfo(fileName).dir().filePath(QStringLiteral("x") + QFileInfo(fileName).fileName() + QStringLiteral(".AbCdEf"))}
+{
+    const QByteArray fullCopy = readBytes(fileName);
+    for (const QString& name : m_stale + m_others)
+        writeBytes(name, fullCopy.isEmpty() ? QByteArray("left by a killed write") : fullCopy);
+}
+
+QStringList StaleTemporaries::mistakes() const
+{
+    QStringList mistakes;
+    for (const QString& name : m_stale)
+        if (QFileInfo::exists(name))
+            mistakes << QStringLiteral("left: ") + name;
+    for (const QString& name : m_others)
+        if (!QFileInfo::exists(name))
+            mistakes << QStringLiteral("removed: ") + name;
+    return mistakes;
+}
+
+WriteOverOlderFile writeOverOlderFile(const QString& fileName, bool fullDisk, const std::function<void()>& write,
+                                      const QByteArray& older)
+{
+    writeBytes(fileName, older);
+    write();
+    const auto limit = rlim_t(qMax<qint64>(0, QFileInfo(fileName).size() - 1));
+    writeBytes(fileName, older);
+    const StaleTemporaries stale(fileName);
+    WriteOverOlderFile outcome;
+    {
+        std::optional<FileSizeLimit> fullDiskLimit;
+        if (fullDisk)
+            fullDiskLimit.emplace(limit);
+        try {
+            write();
+        } catch (const Exception& error) {
+            outcome.error = error.message();
+        }
+    }
+    outcome.leftovers = stale.mistakes();
+    return outcome;
 }
 
 bool writeBytes(const QString& name, const QByteArray& bytes)

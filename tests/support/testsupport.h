@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QJsonArray>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -41,6 +42,36 @@ private:
     rlimit m_old{};
     void (*m_oldHandler)(int);
 };
+
+// What killed writes left beside a file: two temporary files named as the program names them (the
+// file's whole name, a dot and six letters, one holding a full copy), and three files of similar
+// names that are no temporary file of it. The next write of the file removes the first and keeps
+// the others.
+class StaleTemporaries
+{
+public:
+    explicit StaleTemporaries(const QString& fileName);
+    // "left: <name>" for each temporary file still there, "removed: <name>" for each other file gone.
+    QStringList mistakes() const;
+
+private:
+    QStringList m_stale;
+    QStringList m_others;
+};
+
+// What a write over an older file did, beside the leftovers of killed writes of that file.
+struct WriteOverOlderFile
+{
+    QString error;          // the message of the error the write raised; empty when it raised none
+    QStringList leftovers;  // StaleTemporaries::mistakes() after the write
+};
+inline const QByteArray kOlderFile = "the older file";
+
+// Lays out an older file holding the bytes and the leftovers of killed writes, then writes. On a full
+// disk, the file size limit is one byte short of the file that the write makes (measured by making it
+// once over the same older file), so that only its last bytes find no room.
+WriteOverOlderFile writeOverOlderFile(const QString& fileName, bool fullDisk, const std::function<void()>& write,
+                                      const QByteArray& older = kOlderFile);
 
 // Makes the file hold exactly the bytes; false when it cannot be written.
 bool writeBytes(const QString& name, const QByteArray& bytes);

@@ -289,7 +289,7 @@ private slots:
         QDir(m_dir.path()).mkdir(QStringLiteral("folder.xls"));
         QTest::newRow("missing folder") << path(QStringLiteral("missing/list.xls")) << "No such file or directory";
         QTest::newRow("file in place of the folder") << path(QStringLiteral("plain/list.xls")) << "Not a directory";
-        QTest::newRow("folder of that name") << path(QStringLiteral("folder.xls")) << "Filename refers to a directory";
+        QTest::newRow("folder of that name") << path(QStringLiteral("folder.xls")) << "Is a directory";
         QTest::newRow("read-only file system") << "/sys/quorvi-list.xls" << "";
         QTest::newRow("read-only folder") << path(QStringLiteral("readonly/list.xls")) << "Permission denied";
     }
@@ -383,6 +383,34 @@ private slots:
         QCOMPARE(QDir(path(folder)).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("list.xls")});
         if (!folderRefusesNewFiles)
             QCOMPARE(readBytes(fileName), old);
+    }
+
+    // A sheet written over an older file, or cut short by a full disk that has no room for the last
+    // bytes, which the last piece handed to the file holds: what killed writes left beside the file
+    // goes either way; a full disk raises the system's reason and leaves the older file as it was.
+    void sheetOverAnOlderFile_data()
+    {
+        QTest::addColumn<bool>("fullDisk");
+        QTest::newRow("written") << false;
+        QTest::newRow("full disk") << true;
+    }
+    void sheetOverAnOlderFile()
+    {
+        QFETCH(bool, fullDisk);
+        const QString name = path(QStringLiteral("older.xls"));
+        const CellWriter cells = [](XlsHandle h) {
+            for (int row = 0; row < 2000; ++row) // over one piece of 64 KB
+                XlsWriteLabel(h, row, 0, QString(20, QChar(0x4E2D)));
+        };
+        const QByteArray sheet = written(cells, QStringLiteral("sheet.xls"));
+        const WriteOverOlderFile outcome = writeOverOlderFile(name, fullDisk, [&] {
+            XlsHandle handle = XlsBegin(name);
+            cells(handle);
+            XlsEnd(handle);
+        });
+        QCOMPARE(outcome.error, fullDisk ? QStringLiteral("Cannot write file \"%1\". File too large").arg(name) : QString());
+        QCOMPARE(outcome.leftovers, QStringList());
+        QCOMPARE(readBytes(name), fullDisk ? kOlderFile : sheet);
     }
 
     // Debian's python3-xlrd, told no encoding, reads the texts, numbers and formats.

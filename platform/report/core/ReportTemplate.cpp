@@ -1,10 +1,11 @@
 #include "ReportTemplate.h"
 
+#include "FileReplacement.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QLocale>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -346,11 +347,9 @@ void writeTemplate(const QString& fileName, const ReportTemplate& report)
     xml.writeEndElement();
     xml.writeEndDocument();
 
-    // Unbuffered, so that a write cut short (a full disk) shows in the count that write() returns:
-    // the buffered flush inside commit() would take the short copy for whole and put it in place.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw fileError(QStringLiteral("create"), file);
-    if (file.write(text) != text.size() || !file.commit())
-        throw fileError(QStringLiteral("write"), file);
+    FileReplacement file(fileName);
+    if (!file.open())
+        throw fileError(QStringLiteral("create"), fileName, file.errorString());
+    if (!file.write(text) || !file.commit())
+        throw fileError(QStringLiteral("write"), fileName, file.errorString());
 }
