@@ -456,20 +456,26 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("limitSize");
+        QTest::addColumn<bool>("farOffThePage");
         QTest::newRow("no room in the name for a temporary copy")
-            << QStringLiteral("st") + QString(244, QLatin1Char('x')) + QStringLiteral(".rmf") << false;
-        QTest::newRow("the file size limit cuts the write short") << QStringLiteral("st.rmf") << true;
+            << QStringLiteral("st") + QString(244, QLatin1Char('x')) + QStringLiteral(".rmf") << false << false;
+        QTest::newRow("the file size limit cuts the write short") << QStringLiteral("st.rmf") << true << false;
+        QTest::newRow("an item moved too far to open again") << QStringLiteral("st.rmf") << false << true;
     }
     void failedSaveLeavesTheOldFile()
     {
         QFETCH(QString, name);
         QFETCH(bool, limitSize);
+        QFETCH(bool, farOffThePage);
         Bench bench(name);
         const QByteArray before = readBytes(bench.file);
         QVERIFY(!before.isEmpty());
         auto designer = openDesigner(bench);
         designer->scene()->selectOnly(Payer);
-        QTest::keyClick(designer->view(), Qt::Key_Delete);
+        if (farOffThePage)
+            child<QSpinBox>(designer.get(), "X")->setValue(99999);
+        else
+            QTest::keyClick(designer->view(), Qt::Key_Delete);
         shell::Script script;
         {
             std::optional<FileSizeLimit> limit;

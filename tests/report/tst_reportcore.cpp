@@ -189,6 +189,30 @@ private slots:
             QCOMPARE(readTemplate(name), everyKind());
     }
 
+    // A template that could not be read back is not written, and an older file stays as it was.
+    void templateThatWouldNotOpenIsNotSaved_data()
+    {
+        QTest::addColumn<QRect>("box");
+        QTest::addColumn<QString>("what");
+        QTest::newRow("far right of the page") << QRect(11551, 0, 9, 9) << "项目远在页面之外";
+        QTest::newRow("far below the page") << QRect(0, 7701, 9, 9) << "项目远在页面之外";
+    }
+    void templateThatWouldNotOpenIsNotSaved()
+    {
+        QFETCH(QRect, box);
+        QFETCH(QString, what);
+        const QString name = fileWith(kOlderFile);
+        ReportTemplate report = everyKind(); // a page of 210 x 140 mm
+        report.items.first().rect = box;
+        try {
+            writeTemplate(name, report);
+            QFAIL("the template was saved");
+        } catch (const ETemplateError& error) {
+            QCOMPARE(error.message(), QStringLiteral("报表模板 %1 不能保存：%2").arg(name, what));
+        }
+        QCOMPARE(readBytes(name), kOlderFile);
+    }
+
     void damagedFilesNameTheirLine_data()
     {
         QTest::addColumn<QByteArray>("content");

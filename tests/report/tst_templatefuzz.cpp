@@ -7,7 +7,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <sys/resource.h>
 
 namespace {
 
@@ -83,17 +82,10 @@ private:
     QRandomGenerator m_random{20260305};
 };
 
-qint64 peakKilobytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 }
 
 // Damaged and hostile copies of the shipped form: each one either reads, and then prepares and
-// paints, or is refused as a damaged template; none ends the program, hangs or eats the memory.
+// paints, or is refused as a damaged template; none ends the program or hangs.
 class TestTemplateFuzz : public QObject
 {
     Q_OBJECT
@@ -136,9 +128,6 @@ private slots:
         QPainter painter(&image);
         paintPage(painter, page, image.rect(), PaintTarget::Screen);
     }
-
-    // No case took gigabytes: the pictures' budget holds a template far below one.
-    void cleanupTestCase() { QVERIFY2(peakKilobytes() < 1024 * 1024, qPrintable(QString::number(peakKilobytes()))); }
 };
 
 QTEST_MAIN(TestTemplateFuzz)

@@ -74,7 +74,14 @@ bool meetsAroundPage(qint64 from, qint64 length, int page)
 class TemplateReader
 {
 public:
-    TemplateReader(const QString& fileName, QIODevice& device) : m_fileName(fileName), m_xml(&device) {}
+    // What the reader reads: a template file, or a template about to be written, which must open
+    // again once it is saved.
+    enum class Source { File, Written };
+
+    TemplateReader(const QString& fileName, QIODevice& device, Source source = Source::File)
+        : m_fileName(fileName), m_xml(&device), m_source(source)
+    {
+    }
 
     ReportTemplate read()
     {
@@ -107,6 +114,8 @@ private:
 
     [[noreturn]] void failAt(qint64 line, const QString& what) const
     {
+        if (m_source == Source::Written)
+            throw ETemplateError(QStringLiteral("报表模板 %1 不能保存：%2").arg(m_fileName, what));
         throw ETemplateError(QStringLiteral("报表模板 %1 已损坏（第 %2 行）：%3").arg(m_fileName).arg(line).arg(what));
     }
 
@@ -270,6 +279,7 @@ private:
 
     const QString& m_fileName;
     QXmlStreamReader m_xml;
+    Source m_source;
     qint64 m_pixels = 0;
     QList<Picture> m_pictures;
 };
@@ -346,6 +356,12 @@ void writeTemplate(const QString& fileName, const ReportTemplate& report)
         writeItem(xml, item);
     xml.writeEndElement();
     xml.writeEndDocument();
+
+    // A template that the reader would refuse (an item far off the page, pictures beyond the
+    // budget) is not written: the file saved must open again.
+    QBuffer written(&text);
+    written.open(QIODevice::ReadOnly);
+    TemplateReader(fileName, written, TemplateReader::Source::Written).read();
 
     FileReplacement file(fileName);
     if (!file.open())

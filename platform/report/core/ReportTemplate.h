@@ -53,5 +53,6 @@ class ETemplateError : public Exception
 ReportTemplate readTemplate(const QString& fileName);
 
 // Writes a template file; an existing file is replaced only when the new one is complete.
-// Raises EInOutError when it cannot be written.
+// Raises ETemplateError, writing nothing, for a template that could not be read back, and
+// EInOutError when it cannot be written.
 void writeTemplate(const QString& fileName, const ReportTemplate& report);
