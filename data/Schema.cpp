@@ -2,8 +2,10 @@
 
 #include "Passwords.h"
 #include "db.h"
+#include "errors.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace {
@@ -94,9 +96,19 @@ QStringList schema()
 
 void CreateDatabase(const QString& fileName, const QString& key)
 {
-    Connection connection;
-    connection.create(fileName, key);
+    if (QFileInfo::exists(fileName))
+        throw EDatabaseError(QStringLiteral("The database file %1 exists already").arg(fileName));
+    // Made under a name of its own and renamed once whole, so that a run killed midway leaves no
+    // file that passes for a database; what such a run left is cleared first.
+    const QString making = fileName + QStringLiteral(".making");
+    const auto removeMaking = [&] {
+        QFile::remove(making);
+        QFile::remove(making + QStringLiteral("-journal"));
+    };
+    removeMaking();
     try {
+        Connection connection;
+        connection.create(making, key);
         connection.transaction([&] {
             for (const QString& statement : schema())
                 connection.execute(statement.toUtf8().constData());
@@ -107,10 +119,12 @@ void CreateDatabase(const QString& fileName, const QString& key)
             insert.setParam(QStringLiteral("mm"), HashPassword(kDefaultOperatorPassword));
             insert.execSql();
         });
-    } catch (...) {
-        // A half-made file must not pass for a database.
         connection.close();
-        QFile::remove(fileName);
+        QFile made(making);
+        if (!made.rename(fileName))
+            throw EDatabaseError(QStringLiteral("The database file %1 cannot be made: %2").arg(fileName, made.errorString()));
+    } catch (...) {
+        removeMaking();
         throw;
     }
 }

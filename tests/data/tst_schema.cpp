@@ -3,6 +3,7 @@
 #include "Schema.h"
 #include "errors.h"
 #include "programfolder.h"
+#include "testsupport.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -187,6 +188,22 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, connection.open(file, kDefaultDatabasePassword));
         connection.open(file, QStringLiteral("other-key")); // the key of the settings file
         connection.close();
+
+        // What a run killed midway left beside it goes; the database is made whole.
+        QFile::remove(file);
+        const QString making = file + QStringLiteral(".making");
+        QVERIFY(writeBytes(making, "half a database"));
+        QVERIFY(writeBytes(making + QStringLiteral("-journal"), "its journal"));
+        QCOMPARE(QProcess::execute(tool, {dir.path(), ini}), 0);
+        connection.open(file, QStringLiteral("other-key"));
+        {
+            Query operators(connection, QStringLiteral("qcx"));
+            operators.addSql(QStringLiteral("select count(*) as expr1001 from zgxxb"));
+            operators.open();
+            QCOMPARE(operators.fieldByName(QStringLiteral("expr1001")).asInteger(), 1);
+        }
+        connection.close();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{kDatabaseFileName, QStringLiteral("quorvi.ini")}));
 
         QFile::remove(file);
         QVERIFY(QFile(file).open(QIODevice::WriteOnly)); // an existing file, whatever it holds, is kept
