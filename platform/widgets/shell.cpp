@@ -117,14 +117,16 @@ int messageBox(const QString& text, const QString& caption, Buttons buttons, Ico
     return showBox(text, caption, buttons, icon);
 }
 
-QString saveFileName(const QString& filter, const QString& defaultExtension)
+// The desktop's save or open dialog, or the script's answer.
+QString fileName(bool save, const QString& filter, const QString& defaultExtension)
 {
     if (g_script) {
         g_script->m_fileDialogs.append(filter);
         return g_script->m_fileNames.isEmpty() ? QString() : g_script->m_fileNames.takeFirst();
     }
     QFileDialog dialog(QApplication::activeWindow());
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setDefaultSuffix(defaultExtension);
     // "Excel files (*.xls) | *.xls": the description, which names its patterns as the toolkit wants.
@@ -132,6 +134,16 @@ QString saveFileName(const QString& filter, const QString& defaultExtension)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().first();
+}
+
+QString saveFileName(const QString& filter, const QString& defaultExtension)
+{
+    return fileName(true, filter, defaultExtension);
+}
+
+QString openFileName(const QString& filter)
+{
+    return fileName(false, filter, QString());
 }
 
 QString inputBox(const QString& caption, const QString& prompt, const QString& defaultText)

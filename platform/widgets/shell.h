@@ -32,6 +32,9 @@ int messageBox(const QString& text, const QString& caption, Buttons buttons, Ico
 // a name typed without an extension gets the default one, and an existing file is chosen without a
 // question. Returns the chosen name, empty when the operator cancelled.
 QString saveFileName(const QString& filter, const QString& defaultExtension);
+// The open dialog: the operator picks an existing file; the filter as for the save dialog.
+// Returns the chosen name, empty when the operator cancelled.
+QString openFileName(const QString& filter);
 // The input box: a caption, a prompt and an edit holding the default text. Returns the text
 // typed, or the default when the user cancels.
 QString inputBox(const QString& caption, const QString& prompt, const QString& defaultText);
@@ -74,9 +77,9 @@ public:
     Script& operator=(const Script&) = delete;
 
     void answer(int button) { m_answers.append(button); }
-    // The name that the next save dialog returns; without one it returns "" (cancelled).
+    // The name that the next save or open dialog returns; without one it returns "" (cancelled).
     void answerFileName(const QString& fileName) { m_fileNames.append(fileName); }
-    // The filters of the save dialogs shown, in order.
+    // The filters of the save and open dialogs shown, in order.
     const QStringList& fileDialogs() const { return m_fileDialogs; }
     void answerInput(const QString& text) { m_inputs.append(text); }
     const QList<Box>& boxes() const { return m_boxes; }
@@ -96,7 +99,7 @@ private:
     friend void beep();
     friend void sleep(int);
     friend void openFolder(const QString&);
-    friend QString saveFileName(const QString&, const QString&);
+    friend QString fileName(bool, const QString&, const QString&);
 
     QList<int> m_answers;
     QStringList m_fileNames;

@@ -65,6 +65,8 @@ ToolRun runTool(const QString& program, const QStringList& arguments)
 ReportFixture::ReportFixture(const QStringList& payers, QSize pageSize)
     : data(db, QStringLiteral("qkdst")), report(data), templateFile(path(QStringLiteral("form.rmf")))
 {
+    // The user's configuration folder, where a page setup is kept between runs, is the fixture's own.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(path(QStringLiteral("config"))));
     db.create(path(QStringLiteral("forms.db")), QStringLiteral("key"));
     db.execute("create table forms (iid integer primary key autoincrement, xh text not null default '', "
                "jkdw text not null default '')");

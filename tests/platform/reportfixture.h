@@ -11,7 +11,8 @@
 
 // A report over a small table of payment forms in a temporary SQLCipher database, laid out by a
 // template made here: a frame, the form's number, its payer in large type, and a dark block, as a
-// scanned form would lie under the fields, that shows on screen but never prints.
+// scanned form would lie under the fields, that shows on screen but never prints. The user's
+// configuration folder lies in the fixture's folder, so no page setup kept by another test holds.
 class ReportFixture
 {
 public:

@@ -1,3 +1,4 @@
+#include "KeptPageSetup.h"
 #include "reportfixture.h"
 #include "shell.h"
 #include "testsupport.h"
@@ -77,9 +78,10 @@ private slots:
         QCOMPARE(printedPages(pdf.file, fixture.report.pages()), QList<int>({1, 2, 3}));
     }
 
-    // Picking another printer in the dialog brings that printer's paper and margins; the form's own
-    // paper, without margins, is laid again before printing.
-    void theFormsPaperHoldsWhateverPrinterIsPicked()
+    // A paper picked in the print dialog is used for that print, at the page's true size from the
+    // paper's corner, without the margins the dialog brought; the next print goes back to the form's
+    // paper.
+    void aPaperPickedInTheDialogIsUsedForThatPrint()
     {
         ReportFixture fixture;
         PdfPrintDialog pdf{fixture.path(QStringLiteral("out.pdf"))};
@@ -90,7 +92,11 @@ private slots:
         PrintDialogScope scope(pdf.dialog());
 
         fixture.report.PrintWithDialog(nullptr);
+        QVERIFY(firstSheetShows(pdf.file, QSizeF(595.28, 841.89), fixture.report.pages().first()));
 
+        pdf.choose = nullptr;
+        QFile::remove(pdf.file);
+        fixture.report.PrintWithDialog(nullptr);
         QVERIFY(firstSheetShows(pdf.file, QSizeF(595.28, 396.85), fixture.report.pages().first()));
     }
 
@@ -271,6 +277,69 @@ private slots:
         PrintDialogScope scope(pdf.dialog());
         fixture.report.PrintWithDialog(nullptr);
         QVERIFY(sameSize(pdfInfo(pdf.file).pageSize, QSizeF(595.28, 396.85)));
+    }
+
+    // The page setup is kept for the user between runs: a report made later, as by the next run of
+    // the program, prints on the paper chosen, and its margins move the page without shrinking it.
+    void thePageSetupIsKeptBetweenRuns()
+    {
+        ReportFixture fixture;
+        whenModal([](QWidget* dialog) { choosePaper(dialog, QStringLiteral("A5"), QStringLiteral("portrait")); });
+        fixture.report.printer().pageSetup(nullptr, fixture.report.reportTemplate().pageSize);
+        QVERIFY(keptPageSetupFile().startsWith(fixture.path(QStringLiteral("config/"))));
+        QVERIFY(QFile::exists(keptPageSetupFile()));
+
+        PdfPrintDialog pdf{fixture.path(QStringLiteral("out.pdf"))};
+        PrintDialogScope scope(pdf.dialog());
+        {
+            Report nextRun(fixture.data);
+            nextRun.LoadFromFile(fixture.templateFile);
+            nextRun.PrintWithDialog(nullptr);
+            QVERIFY(firstSheetShows(pdf.file, QSizeF(419.53, 595.28), nextRun.pages().first()));
+        }
+
+        QPageLayout shifted(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 10, 5, 5), QPageLayout::Millimeter);
+        keepPageSetup({QString(), shifted});
+        QCOMPARE(keptPageSetup()->layout.margins(QPageLayout::Millimeter), QMarginsF(20, 10, 5, 5));
+        Report nextRun(fixture.data);
+        nextRun.LoadFromFile(fixture.templateFile);
+        QFile::remove(pdf.file);
+        nextRun.PrintWithDialog(nullptr);
+        QVERIFY(sameSize(pdfInfo(pdf.file).pageSize, QSizeF(595.28, 841.89)));
+        const QImage printed = renderPdfPage(pdf.file, 1, kDpi);
+        const QRect page = areaAt(QRect(200, 100, 2100, 1400), kDpi);
+        QVERIFY(showTheSame(printed.copy(page.intersected(printed.rect())), paperImage(nextRun.pages().first(), kDpi)));
+        QCOMPARE(inkShare(printed, QRect(0, 0, page.left() - 2, printed.height())), 0.0);
+    }
+
+    // A kept printer that no longer exists gives way to the default printer without a message; the
+    // kept paper still holds. A kept file that holds no paper is passed over.
+    void aKeptPrinterThatIsGoneGivesWayToTheDefault_data()
+    {
+        QTest::addColumn<QByteArray>("kept");
+        QTest::addColumn<QSizeF>("points");
+        QTest::newRow("printer gone") << QByteArray("[PageSetup]\nPrinter=GonePrinter\nPaper=A5\nPaperWidth=148\nPaperHeight=210\n"
+                                                     "Orientation=portrait\nMargins=0,0,0,0\n")
+                                       << QSizeF(419.53, 595.28);
+        QTest::newRow("no paper") << QByteArray("[PageSetup]\nPrinter=GonePrinter\nPaper=\nPaperWidth=nan\nPaperHeight=210\n"
+                                                 "Orientation=portrait\nMargins=0,0,0,0\n")
+                                   << QSizeF(595.28, 396.85);
+    }
+    void aKeptPrinterThatIsGoneGivesWayToTheDefault()
+    {
+        QFETCH(QByteArray, kept);
+        QFETCH(QSizeF, points);
+        ReportFixture fixture;
+        QDir().mkpath(QFileInfo(keptPageSetupFile()).path());
+        QVERIFY(writeBytes(keptPageSetupFile(), kept));
+        shell::Script script;
+
+        QCOMPARE(fixture.report.printer().printer().printerName(), QPrinter().printerName());
+        PdfPrintDialog pdf{fixture.path(QStringLiteral("out.pdf"))};
+        PrintDialogScope scope(pdf.dialog());
+        fixture.report.PrintWithDialog(nullptr);
+        QVERIFY(script.boxes().isEmpty());
+        QVERIFY(firstSheetShows(pdf.file, points, fixture.report.pages().first()));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "ReportPreview.h"
 
+#include "PreviewFile.h"
 #include "Report.h"
 #include "ReportPrinter.h"
 #include "fonts.h"
@@ -142,6 +143,12 @@ void ReportPreview::buildToolBar()
     addTool(toolBar, QStringLiteral("pageSetup"), QStringLiteral("页面设置"), QStringLiteral("设置打印纸张"),
               &ReportPreview::pageSetup);
     toolBar->addSeparator();
+    // The pages kept in a print file, to be shown and printed again later.
+    m_save = addTool(toolBar, QStringLiteral("savePages"), QStringLiteral("保存"), QStringLiteral("把这些页面保存为打印文件"),
+                     &ReportPreview::savePages);
+    addTool(toolBar, QStringLiteral("openPages"), QStringLiteral("打开"), QStringLiteral("打开保存的打印文件"),
+            &ReportPreview::openPages);
+    toolBar->addSeparator();
     addTool(toolBar, QStringLiteral("closePreview"), QStringLiteral("关闭"), QStringLiteral("关闭预览窗口"), &ReportPreview::reject);
 }
 
@@ -165,7 +172,12 @@ bool ReportPreview::eventFilter(QObject* watched, QEvent* event)
 void ReportPreview::prepare()
 {
     m_report.PrepareReport();
-    m_pages = m_report.pages();
+    showPages(m_report.pages());
+}
+
+void ReportPreview::showPages(const QList<ReportPage>& pages)
+{
+    m_pages = pages;
     m_current = m_pages.isEmpty() ? 0 : 1;
     if (m_fit != Fit::None)
         fit(m_fit);
@@ -231,12 +243,34 @@ void ReportPreview::showPage(int number)
 
 void ReportPreview::print()
 {
-    m_report.PrintWithDialog(this);
+    if (m_fromFile)
+        m_report.printer().printWithDialog(this, m_pages);
+    else
+        m_report.PrintWithDialog(this);
 }
 
 void ReportPreview::pageSetup()
 {
-    m_report.printer().pageSetup(this, m_report.reportTemplate().pageSize);
+    m_report.printer().pageSetup(this, pageSize());
+}
+
+void ReportPreview::savePages()
+{
+    savePrintFile(m_pages);
+}
+
+void ReportPreview::openPages()
+{
+    std::optional<QList<ReportPage>> pages = openPrintFile();
+    if (!pages)
+        return;
+    m_fromFile = true;
+    showPages(*pages);
+}
+
+QSize ReportPreview::pageSize() const
+{
+    return m_fromFile ? m_pages.first().size : m_report.reportTemplate().pageSize;
 }
 
 void ReportPreview::refresh()
@@ -248,6 +282,7 @@ void ReportPreview::refresh()
         action->setEnabled(m_current > 1);
     for (QAction* action : std::as_const(m_forward))
         action->setEnabled(m_current < pageCount());
+    m_save->setEnabled(!m_pages.isEmpty());
 }
 
 void Report::ShowReport(QWidget* owner)

@@ -36,7 +36,8 @@ private:
 
 // The report's modal preview window. Once it has opened it prepares the pages and shows them one
 // at a time: zoom, fit to the width or the whole page, page navigation, print through the print
-// dialog, page setup of the report's printer, close (Esc too).
+// dialog, page setup of the report's printer, save the pages to a print file and open one, whose
+// pages it then shows and prints in place of the report's, close (Esc too).
 class ReportPreview : public QDialog
 {
     Q_OBJECT
@@ -65,6 +66,9 @@ public:
 
     void print();
     void pageSetup();
+    void savePages();
+    // A file that cannot be read leaves the pages shown as they were.
+    void openPages();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -77,9 +81,13 @@ private:
     QAction* addTool(QToolBar* toolBar, const QString& name, const QString& caption, const QString& tip,
                      void (ReportPreview::*slot)());
     void prepare();
+    // Shows these pages from the first, fitted as before.
+    void showPages(const QList<ReportPage>& pages);
     void setZoom(double percent);
     void fit(Fit how);
     void refresh();
+    // The size of the pages shown: the template's, or the first opened page's.
+    QSize pageSize() const;
 
     Report& m_report;
     QList<ReportPage> m_pages;
@@ -87,6 +95,7 @@ private:
     double m_zoom = 100;
     Fit m_fit = Fit::WholePage;
     bool m_opened = false;
+    bool m_fromFile = false; // the pages came from a print file, not from the report
 
     QScrollArea* m_scroll;
     PreviewSheet* m_sheet;
@@ -94,4 +103,5 @@ private:
     QLabel* m_pageTotal = nullptr;
     QList<QAction*> m_backward;
     QList<QAction*> m_forward;
+    QAction* m_save = nullptr;
 };

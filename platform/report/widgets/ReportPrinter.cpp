@@ -1,11 +1,13 @@
 #include "ReportPrinter.h"
 
+#include "KeptPageSetup.h"
 #include "Report.h"
 #include "shell.h"
 
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QPrinterInfo>
 
 namespace {
 
@@ -49,12 +51,14 @@ QList<int> printOrder(const QPrinter& printer, int pageCount)
 }
 
 // Where a page of the size (0.1 mm) lies on the paper, in the printer's pixels: at its true size,
-// from the corner of the layout's printable area (the paper's corner when there are no margins).
+// from the corner of the layout's margins (the paper's corner when there are none). The printer
+// draws on the full page, so the margins move the page and never shrink it.
 QRect pageOnPaper(const QPrinter& printer, QSize pageSize)
 {
     const int dpi = printer.resolution();
     constexpr double tenthsPerInch = 254.0;
-    return QRect(printer.pageLayout().paintRectPixels(dpi).topLeft(),
+    const QMargins margins = printer.pageLayout().marginsPixels(dpi);
+    return QRect(QPoint(margins.left(), margins.top()),
                  QSize(qRound(pageSize.width() * dpi / tenthsPerInch), qRound(pageSize.height() * dpi / tenthsPerInch)));
 }
 
@@ -91,6 +95,11 @@ ReportPrinter::ReportPrinter() : m_printer(QPrinter::HighResolution)
 {
     m_printer.setFullPage(true);
     m_printer.setCollateCopies(false);
+    if (const std::optional<KeptPageSetup> kept = keptPageSetup()) {
+        if (!kept->printerName.isEmpty() && QPrinterInfo::availablePrinterNames().contains(kept->printerName))
+            m_printer.setPrinterName(kept->printerName);
+        m_chosenLayout = kept->layout;
+    }
 }
 
 void ReportPrinter::layOut(QSize pageSize)
@@ -106,17 +115,34 @@ void ReportPrinter::pageSetup(QWidget* owner, QSize pageSize)
 {
     layOut(pageSize);
     QPageSetupDialog dialog(&m_printer, owner);
-    if (dialog.exec() == QDialog::Accepted)
-        m_chosenLayout = m_printer.pageLayout();
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_chosenLayout = m_printer.pageLayout();
+    keepPageSetup({m_printer.outputFormat() == QPrinter::NativeFormat ? m_printer.printerName() : QString(), *m_chosenLayout});
 }
 
 bool ReportPrinter::choose(QWidget* owner, QSize pageSize)
 {
     layOut(pageSize);
+    const QPageLayout laid = m_printer.pageLayout();
     if (!currentPrintDialog()(m_printer, owner))
         return false;
-    layOut(pageSize);
+    const QPageLayout chosen = m_printer.pageLayout();
+    if (chosen.pageSize().isEquivalentTo(laid.pageSize()) && chosen.orientation() == laid.orientation()) {
+        layOut(pageSize);
+    } else {
+        QPageLayout paperOnly(chosen.pageSize(), chosen.orientation(), QMarginsF());
+        paperOnly.setMode(QPageLayout::FullPageMode);
+        m_printer.setPageLayout(paperOnly);
+        m_printer.setFullPage(true);
+    }
     return true;
+}
+
+void ReportPrinter::printWithDialog(QWidget* owner, const QList<ReportPage>& pages)
+{
+    if (!pages.isEmpty() && choose(owner, pages.first().size))
+        print(pages);
 }
 
 void ReportPrinter::print(const QList<ReportPage>& pages)

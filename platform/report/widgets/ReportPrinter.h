@@ -34,24 +34,35 @@ private:
 // shape, no margins.
 QPageLayout pageLayoutFor(QSize pageSize);
 
-// The printer a report prints on for the whole run. It keeps the page layout that the operator
-// chose in the page setup, which then holds for every later print in place of the pages' own size.
+// The printer a report prints on. Without a page setup it prints each page on paper of the page's
+// own size, without margins. The printer and the page layout that the operator chose in the page
+// setup (paper, orientation, margins) hold in its place for every later print, in this run and,
+// kept in the user's configuration folder, in the runs that follow; a kept printer that no longer
+// exists gives way to the default printer, without a message.
 class ReportPrinter
 {
 public:
     ReportPrinter();
 
     // The page setup on the printer, showing the layout that printing pages of the size would use.
+    // OK keeps the choice. Raises EInOutError when it cannot be kept for the next runs; it still
+    // holds for this one.
     void pageSetup(QWidget* owner, QSize pageSize);
 
-    // Lays the printer out for pages of the size and asks the print dialog; after OK the layout is
-    // laid again, as the operator may have picked another printer. False when cancelled.
+    // Lays the printer out for pages of the size and asks the print dialog. A paper (or orientation)
+    // that the operator picked in the dialog is used for this print, without margins; otherwise the
+    // layout is laid again after OK, as the operator may have picked another printer, which brings
+    // its own margins. False when cancelled.
     bool choose(QWidget* owner, QSize pageSize);
 
     // Prints the pages in the chosen range, as many copies as chosen, each page at its true size
-    // from the paper's corner: never scaled to fit. Raises Exception when the printer cannot print.
+    // from the corner of the layout's margins (the paper's corner without margins): never scaled to
+    // fit; what lies beyond the paper is cut. Raises Exception when the printer cannot print.
     // No pages: nothing is printed.
     void print(const QList<ReportPage>& pages);
+
+    // The print dialog for these pages, then the print: choose() and print() in one.
+    void printWithDialog(QWidget* owner, const QList<ReportPage>& pages);
 
     QPrinter& printer() { return m_printer; }
 

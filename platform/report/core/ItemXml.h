@@ -1,0 +1,80 @@
+#pragma once
+
+#include "ReportTemplate.h"
+
+#include <QXmlStreamReader>
+#include <optional>
+
+class QXmlStreamWriter;
+
+// The items of a page as XML elements, shared by the template file and the print file:
+//   <text x= y= w= h= font="宋体" size="10.5" bold="yes" align="left|center|right"
+//         valign="top|middle|bottom" print="no">NO. [xh]</text>
+//   <line x= y= w= h= pen="3"/>                  from (x, y) to (x + w, y + h)
+//   <rect x= y= w= h= pen="3"/>
+//   <image x= y= w= h= print="no">PNG, base64</image>
+// Positions and sizes in 0.1 mm; attributes left out take the defaults of TemplateItem.
+void writeItem(QXmlStreamWriter& xml, const TemplateItem& item);
+
+// Writes the file whole through FileReplacement; raises EInOutError when it cannot be written, and
+// a file of that name stays as it was.
+void writeWholeFile(const QString& fileName, const QByteArray& bytes);
+
+// Reads pages and their items from XML, element by element, within the bounds that keep a damaged
+// file from costing gigabytes or leading the painter into numbers it cannot hold: pages between
+// 10 mm and 2 m, items that meet the box of ten pages around their page, pictures of at most
+// 100 megapixels together, measured from their PNG headers before any is decoded. The first fault
+// ends the reading through failAt, which a file's reader makes into its own error.
+class ItemXmlReader
+{
+public:
+    // The owner names what the items belong to in the fault of an unknown element ("模板").
+    ItemXmlReader(QIODevice& device, QString owner) : m_xml(&device), m_owner(std::move(owner)) {}
+    virtual ~ItemXmlReader() = default;
+
+protected:
+    [[noreturn]] virtual void failAt(qint64 line, const QString& what) const = 0;
+    [[noreturn]] void fail(const QString& what) const
+    {
+        failAt(m_xml.lineNumber(), what);
+        Q_UNREACHABLE();
+    }
+    // The fault of the XML itself, once the reader has stopped on one.
+    QString xmlFault() const;
+
+    // Fails unless every attribute of the current element is one of these.
+    void checkAttributes(const QStringList& known);
+    // A whole number of at least the minimum; a missing attribute gives the default.
+    int number(const QString& name, int minimum, std::optional<int> defaultValue = std::nullopt);
+    // The page size of the current element's attributes "width" and "height".
+    QSize pageSize();
+    // The item of the current element on a page of the size; its picture is decoded later.
+    TemplateItem item(const QSize& page);
+    // The pictures of the image items, decoded in the order they were read: call it with every
+    // item read, in that order, once the whole file has been read.
+    void decodePictures(QList<TemplateItem>& items);
+
+    QXmlStreamReader m_xml;
+
+private:
+    // A picture read from the file and not yet decoded: its PNG bytes and the line of its element.
+    struct Picture
+    {
+        QByteArray png;
+        qint64 line;
+    };
+
+    QString attribute(const QString& name) const { return m_xml.attributes().value(name).toString(); }
+    int pageLength(const QString& name, const QString& caption);
+    bool yesNo(const QString& name, bool defaultValue);
+    Qt::Alignment alignment(const QString& name, bool horizontal, Qt::Alignment defaultValue);
+    QRect box(bool isLine, const QSize& page);
+    void readText(TemplateItem& item);
+    void readPicture();
+    QString elementText();
+
+    QString m_owner;
+    qint64 m_pixels = 0;
+    QList<Picture> m_pictures;
+    qsizetype m_decoded = 0;
+};

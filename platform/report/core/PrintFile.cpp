@@ -1,0 +1,115 @@
+#include "PrintFile.h"
+
+#include "ItemXml.h"
+
+#include <QFile>
+#include <QXmlStreamWriter>
+
+namespace {
+
+const QString kRoot = QStringLiteral("qrp");
+const QString kPage = QStringLiteral("page");
+constexpr int kVersion = 1;
+
+// Reads one print file: the root with its version and page count, then page after page; the first
+// fault ends it with the file and the line. Pictures are decoded only once the whole file has been
+// read and their sizes have passed.
+class PrintFileReader : public ItemXmlReader
+{
+public:
+    PrintFileReader(const QString& fileName, QIODevice& device)
+        : ItemXmlReader(device, QStringLiteral("打印文件")), m_fileName(fileName)
+    {
+    }
+
+    QList<ReportPage> read()
+    {
+        if (!m_xml.readNextStartElement() || m_xml.name() != kRoot)
+            throw EPrintFileError(QStringLiteral("%1 不是打印文件。").arg(m_fileName));
+        checkAttributes({QStringLiteral("version"), QStringLiteral("pages")});
+        if (const QString version = m_xml.attributes().value(QStringLiteral("version")).toString();
+            version != QString::number(kVersion))
+            throw EPrintFileError(QStringLiteral("打印文件 %1 的版本“%2”不是本程序能打开的版本（%3）。")
+                                      .arg(m_fileName, version).arg(kVersion));
+        const int count = number(QStringLiteral("pages"), 1);
+        if (count > kPrintFilePages)
+            fail(QStringLiteral("页数 %1 超过 %2 页").arg(count).arg(kPrintFilePages));
+
+        QList<ReportPage> pages;
+        pages.reserve(count);
+        while (m_xml.readNextStartElement()) {
+            if (m_xml.name() != kPage)
+                fail(QStringLiteral("<%1> 不是打印文件的页面").arg(m_xml.name()));
+            if (pages.size() == count)
+                fail(QStringLiteral("页面多于文件开头所说的 %1 页").arg(count));
+            pages.append(page());
+        }
+        if (m_xml.hasError())
+            fail(xmlFault());
+        if (pages.size() != count)
+            fail(QStringLiteral("文件开头说有 %1 页，只有 %2 页").arg(count).arg(pages.size()));
+        for (ReportPage& page : pages)
+            decodePictures(page.items);
+        return pages;
+    }
+
+private:
+    [[noreturn]] void failAt(qint64 line, const QString& what) const override
+    {
+        throw EPrintFileError(QStringLiteral("打印文件 %1 已损坏（第 %2 行）：%3").arg(m_fileName).arg(line).arg(what));
+    }
+
+    ReportPage page()
+    {
+        checkAttributes({QStringLiteral("width"), QStringLiteral("height")});
+        ReportPage page;
+        page.size = pageSize();
+        while (m_xml.readNextStartElement()) {
+            if (++m_items > kPrintFileItems)
+                fail(QStringLiteral("项目超过 %1 个").arg(kPrintFileItems));
+            page.items.append(item(page.size));
+        }
+        return page;
+    }
+
+    const QString& m_fileName;
+    qint64 m_items = 0;
+};
+
+}
+
+void writePrintFile(const QString& fileName, const QList<ReportPage>& pages)
+{
+    if (pages.size() > kPrintFilePages)
+        throw EPrintFileError(QStringLiteral("打印文件最多保存 %1 页，这里有 %2 页。").arg(kPrintFilePages).arg(pages.size()));
+    QByteArray text;
+    QXmlStreamWriter xml(&text);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeStartElement(kRoot);
+    xml.writeAttribute(QStringLiteral("version"), QString::number(kVersion));
+    xml.writeAttribute(QStringLiteral("pages"), QString::number(pages.size()));
+    for (const ReportPage& page : pages) {
+        xml.writeStartElement(kPage);
+        xml.writeAttribute(QStringLiteral("width"), QString::number(page.size.width()));
+        xml.writeAttribute(QStringLiteral("height"), QString::number(page.size.height()));
+        for (const TemplateItem& item : page.items)
+            writeItem(xml, item);
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    if (text.size() > kPrintFileBytes)
+        throw EPrintFileError(QStringLiteral("打印文件 %1 超过 %2 MB，不能保存。").arg(fileName).arg(kPrintFileBytes >> 20));
+    writeWholeFile(fileName, text);
+}
+
+QList<ReportPage> readPrintFile(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw fileError(QStringLiteral("open"), file);
+    if (file.size() > kPrintFileBytes)
+        throw EPrintFileError(QStringLiteral("打印文件 %1 已损坏：文件超过 %2 MB").arg(fileName).arg(kPrintFileBytes >> 20));
+    return PrintFileReader(fileName, file).read();
+}

@@ -1,0 +1,18 @@
+#include "PreviewFile.h"
+
+#include "shell.h"
+
+void savePrintFile(const QList<ReportPage>& pages)
+{
+    const QString fileName = shell::saveFileName(kPrintFileFilter, QStringLiteral("qrp"));
+    if (!fileName.isEmpty())
+        writePrintFile(fileName, pages);
+}
+
+std::optional<QList<ReportPage>> openPrintFile()
+{
+    const QString fileName = shell::openFileName(kPrintFileFilter);
+    if (fileName.isEmpty())
+        return std::nullopt;
+    return readPrintFile(fileName);
+}
