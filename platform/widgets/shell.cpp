@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QThread>
 #include <QUrl>
 
@@ -117,21 +119,57 @@ int messageBox(const QString& text, const QString& caption, Buttons buttons, Ico
     return showBox(text, caption, buttons, icon);
 }
 
+namespace {
+
+// The extension of a type "description (*.extension)", without its dot.
+QString typeExtension(const QString& type)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
+    return pattern.match(type).captured(1);
+}
+
+// Qt's own save dialog over the types. A bare name gets the default extension, or that of the type
+// the operator chooses.
+SaveChoice runSaveDialog(const QStringList& types, const QString& defaultExtension)
+{
+    QFileDialog dialog(QApplication::activeWindow());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setNameFilters(types);
+    dialog.setDefaultSuffix(defaultExtension);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog](const QString& type) { dialog.setDefaultSuffix(typeExtension(type)); });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return {dialog.selectedFiles().first(), qMax(0, int(types.indexOf(dialog.selectedNameFilter())))};
+}
+
+}
+
 QString saveFileName(const QString& filter, const QString& defaultExtension)
 {
     if (g_script) {
         g_script->m_fileDialogs.append(filter);
         return g_script->m_fileNames.isEmpty() ? QString() : g_script->m_fileNames.takeFirst();
     }
-    QFileDialog dialog(QApplication::activeWindow());
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setDefaultSuffix(defaultExtension);
     // "Excel files (*.xls) | *.xls": the description, which names its patterns as the toolkit wants.
-    dialog.setNameFilter(filter.section(QLatin1Char('|'), 0, 0).trimmed());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().first();
+    return runSaveDialog({filter.section(QLatin1Char('|'), 0, 0).trimmed()}, defaultExtension).fileName;
+}
+
+SaveChoice saveFileAs(const QStringList& types)
+{
+    if (g_script) {
+        g_script->m_fileDialogs.append(types.join(QStringLiteral(";;")));
+        if (g_script->m_fileNames.isEmpty())
+            return {};
+        const QString fileName = g_script->m_fileNames.takeFirst();
+        const QString extension = QFileInfo(fileName).suffix();
+        const auto type = std::find_if(types.begin(), types.end(), [&](const QString& t) {
+            return typeExtension(t).compare(extension, Qt::CaseInsensitive) == 0;
+        });
+        return {fileName, type == types.end() ? 0 : int(type - types.begin())};
+    }
+    return runSaveDialog(types, typeExtension(types.value(0)));
 }
 
 QString inputBox(const QString& caption, const QString& prompt, const QString& defaultText)

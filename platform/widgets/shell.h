@@ -32,6 +32,16 @@ int messageBox(const QString& text, const QString& caption, Buttons buttons, Ico
 // a name typed without an extension gets the default one, and an existing file is chosen without a
 // question. Returns the chosen name, empty when the operator cancelled.
 QString saveFileName(const QString& filter, const QString& defaultExtension);
+// The save dialog offering several types of file, each "description (*.extension)", the first
+// chosen at first. A name typed without an extension gets that of the type chosen, and an existing
+// file is chosen without a question. Returns the name and the type's index; an empty name when the
+// operator cancelled.
+struct SaveChoice
+{
+    QString fileName;
+    int type = 0;
+};
+SaveChoice saveFileAs(const QStringList& types);
 // The input box: a caption, a prompt and an edit holding the default text. Returns the text
 // typed, or the default when the user cancels.
 QString inputBox(const QString& caption, const QString& prompt, const QString& defaultText);
@@ -74,9 +84,10 @@ public:
     Script& operator=(const Script&) = delete;
 
     void answer(int button) { m_answers.append(button); }
-    // The name that the next save dialog returns; without one it returns "" (cancelled).
+    // The name that the next save dialog returns; without one it returns "" (cancelled). A dialog of
+    // several types returns the type whose extension the name has, the first when none has.
     void answerFileName(const QString& fileName) { m_fileNames.append(fileName); }
-    // The filters of the save dialogs shown, in order.
+    // The filters of the save dialogs shown, in order; a dialog's several types joined by ";;".
     const QStringList& fileDialogs() const { return m_fileDialogs; }
     void answerInput(const QString& text) { m_inputs.append(text); }
     const QList<Box>& boxes() const { return m_boxes; }
@@ -97,6 +108,7 @@ private:
     friend void sleep(int);
     friend void openFolder(const QString&);
     friend QString saveFileName(const QString&, const QString&);
+    friend SaveChoice saveFileAs(const QStringList&);
 
     QList<int> m_answers;
     QStringList m_fileNames;

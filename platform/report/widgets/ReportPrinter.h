@@ -30,10 +30,6 @@ private:
     PrintDialog m_previous;
 };
 
-// The page layout for pages of the size (0.1 mm): that paper, upright or lying by the page's
-// shape, no margins.
-QPageLayout pageLayoutFor(QSize pageSize);
-
 // The printer a report prints on for the whole run. It keeps the page layout that the operator
 // chose in the page setup, which then holds for every later print in place of the pages' own size.
 class ReportPrinter
