@@ -2,6 +2,8 @@
 
 #include "ReportPages.h"
 
+#include <QMetaType>
+
 // A place on the prepared pages: the page and the item on it, both counted from 0.
 struct PagePlace
 {
@@ -11,6 +13,7 @@ struct PagePlace
     bool isValid() const { return page >= 0; }
     bool operator==(const PagePlace&) const = default;
 };
+Q_DECLARE_METATYPE(PagePlace)
 
 // The first text item at or after the place whose text holds the text, case ignored: through the
 // rest of that page, the pages after it, then once around from the first page back to the place.

@@ -69,6 +69,7 @@ QFont fontOfSize(const TemplateItem& item, int pixels)
     font.setPixelSize(pixels);
     font.setBold(item.bold);
     font.setHintingPreference(QFont::PreferNoHinting);
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 

@@ -1,7 +1,9 @@
 #include "ReportPdf.h"
 
 #include "FileReplacement.h"
+#include "PdfTextMap.h"
 
+#include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -9,21 +11,6 @@ namespace {
 
 constexpr int kDotsPerInch = 1200;
 constexpr double kTenthsPerInch = 254.0;
-
-// A write-only device whose bytes go to a FileReplacement; the writer fails no write itself, the
-// replacement keeps the first failure for commit().
-class ReplacementDevice : public QIODevice
-{
-public:
-    explicit ReplacementDevice(FileReplacement& file) : m_file(file) { open(QIODevice::WriteOnly); }
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* bytes, qint64 size) override { return m_file.write(bytes, size) ? size : -1; }
-
-private:
-    FileReplacement& m_file;
-};
 
 // The page's own size in the writer's pixels, from the paper's corner.
 QRect pageRect(QSize pageSize)
@@ -38,12 +25,11 @@ void exportPagesToPdf(const QList<ReportPage>& pages, const QString& fileName, c
 {
     if (pages.isEmpty())
         return;
-    FileReplacement file(fileName);
-    if (!file.open())
-        throw fileError(QStringLiteral("create"), fileName, file.errorString());
+    // Written whole in memory first: its text maps are mended before it goes to the disk.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
     {
-        ReplacementDevice device(file);
-        QPdfWriter writer(&device);
+        QPdfWriter writer(&buffer);
         writer.setResolution(kDotsPerInch);
         writer.setCreator(QStringLiteral("Quorvi"));
         writer.setPageLayout(pageLayoutFor(pages.first().size));
@@ -59,6 +45,9 @@ void exportPagesToPdf(const QList<ReportPage>& pages, const QString& fileName, c
                 progress(int(number + 1));
         }
     }
-    if (!file.commit())
+    FileReplacement file(fileName);
+    if (!file.open())
+        throw fileError(QStringLiteral("create"), fileName, file.errorString());
+    if (!file.write(mendPdfTextMaps(buffer.buffer())) || !file.commit())
         throw fileError(QStringLiteral("write"), fileName, file.errorString());
 }
