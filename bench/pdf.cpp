@@ -11,13 +11,13 @@
 #include "JpegExport.h"
 #include "JpegFile.h"
 #include "PdfImageList.h"
+#include "samplerows.h"
 #include "timing.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -27,29 +27,6 @@ namespace {
 constexpr int kRuns = 5;
 constexpr double kSpeedTarget = 2; // at least twice as fast as the anchor
 constexpr double kSizeTarget = 1;  // a file no larger than the anchor's
-
-// A payment form as the print buffer gives it; every other field of the template stays empty.
-ReportRow sampleRow(const ReportTemplate& form, int number)
-{
-    ReportRow row;
-    static const QRegularExpression field(QStringLiteral("\\[([a-z0-9_]+)\\]"));
-    for (const TemplateItem& item : form.items)
-        for (const QRegularExpressionMatch& match : field.globalMatch(item.text))
-            row.insert(match.captured(1), QString());
-    row.insert(QStringLiteral("gsbt"), QStringLiteral("非税收入一般缴款书"));
-    row.insert(QStringLiteral("xh"), QString::number(number));
-    row.insert(QStringLiteral("jkdw"), QStringLiteral("长沙市财政局"));
-    row.insert(QStringLiteral("nf"), QStringLiteral("2024"));
-    row.insert(QStringLiteral("yf"), QStringLiteral("05"));
-    row.insert(QStringLiteral("rq"), QStringLiteral("01"));
-    row.insert(QStringLiteral("bh1"), QStringLiteral("工本费"));
-    row.insert(QStringLiteral("dw1"), QStringLiteral("件"));
-    row.insert(QStringLiteral("sl1"), QStringLiteral("3"));
-    row.insert(QStringLiteral("dj1"), QStringLiteral("12.50"));
-    row.insert(QStringLiteral("cn"), QStringLiteral("叁拾柒元伍角整"));
-    row.insert(QStringLiteral("jsr"), QStringLiteral("张三"));
-    return row;
-}
 
 // A home folder whose ImageMagick policy allows writing PDF. ImageMagick reads the user's policy
 // after the system's, and the last rule for a coder holds.

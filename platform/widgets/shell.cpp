@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QThread>
 #include <QUrl>
 
@@ -117,33 +119,71 @@ int messageBox(const QString& text, const QString& caption, Buttons buttons, Ico
     return showBox(text, caption, buttons, icon);
 }
 
-// The desktop's save or open dialog, or the script's answer.
-QString fileName(bool save, const QString& filter, const QString& defaultExtension)
+namespace {
+
+// The extension of a type "description (*.extension)", without its dot.
+QString typeExtension(const QString& type)
 {
-    if (g_script) {
-        g_script->m_fileDialogs.append(filter);
-        return g_script->m_fileNames.isEmpty() ? QString() : g_script->m_fileNames.takeFirst();
-    }
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
+    return pattern.match(type).captured(1);
+}
+
+// "Excel files (*.xls) | *.xls": the description, which names its patterns as the toolkit wants.
+QString toolkitFilter(const QString& filter) { return filter.section(QLatin1Char('|'), 0, 0).trimmed(); }
+
+// Qt's own save or open dialog over the types. A bare name to save gets the default extension, or
+// that of the type the operator chooses.
+SaveChoice runFileDialog(bool save, const QStringList& types, const QString& defaultExtension)
+{
     QFileDialog dialog(QApplication::activeWindow());
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setNameFilters(types);
     dialog.setDefaultSuffix(defaultExtension);
-    // "Excel files (*.xls) | *.xls": the description, which names its patterns as the toolkit wants.
-    dialog.setNameFilter(filter.section(QLatin1Char('|'), 0, 0).trimmed());
+    if (save)
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&dialog](const QString& type) { dialog.setDefaultSuffix(typeExtension(type)); });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    return dialog.selectedFiles().first();
+    return {dialog.selectedFiles().first(), qMax(0, int(types.indexOf(dialog.selectedNameFilter())))};
+}
+
+}
+
+QString scriptedFileName(const QString& filter)
+{
+    g_script->m_fileDialogs.append(filter);
+    return g_script->m_fileNames.isEmpty() ? QString() : g_script->m_fileNames.takeFirst();
 }
 
 QString saveFileName(const QString& filter, const QString& defaultExtension)
 {
-    return fileName(true, filter, defaultExtension);
+    if (g_script)
+        return scriptedFileName(filter);
+    return runFileDialog(true, {toolkitFilter(filter)}, defaultExtension).fileName;
 }
 
 QString openFileName(const QString& filter)
 {
-    return fileName(false, filter, QString());
+    if (g_script)
+        return scriptedFileName(filter);
+    return runFileDialog(false, {toolkitFilter(filter)}, QString()).fileName;
+}
+
+SaveChoice saveFileAs(const QStringList& types)
+{
+    if (g_script) {
+        const QString fileName = scriptedFileName(types.join(QStringLiteral(";;")));
+        if (fileName.isEmpty())
+            return {};
+        const QString extension = QFileInfo(fileName).suffix();
+        const auto type = std::find_if(types.begin(), types.end(), [&](const QString& t) {
+            return typeExtension(t).compare(extension, Qt::CaseInsensitive) == 0;
+        });
+        return {fileName, type == types.end() ? 0 : int(type - types.begin())};
+    }
+    return runFileDialog(true, types, typeExtension(types.value(0)));
 }
 
 QString inputBox(const QString& caption, const QString& prompt, const QString& defaultText)

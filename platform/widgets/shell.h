@@ -35,6 +35,16 @@ QString saveFileName(const QString& filter, const QString& defaultExtension);
 // The open dialog: the operator picks an existing file; the filter as for the save dialog.
 // Returns the chosen name, empty when the operator cancelled.
 QString openFileName(const QString& filter);
+// The save dialog offering several types of file, each "description (*.extension)", the first
+// chosen at first. A name typed without an extension gets that of the type chosen, and an existing
+// file is chosen without a question. Returns the name and the type's index; an empty name when the
+// operator cancelled.
+struct SaveChoice
+{
+    QString fileName;
+    int type = 0;
+};
+SaveChoice saveFileAs(const QStringList& types);
 // The input box: a caption, a prompt and an edit holding the default text. Returns the text
 // typed, or the default when the user cancels.
 QString inputBox(const QString& caption, const QString& prompt, const QString& defaultText);
@@ -77,9 +87,10 @@ public:
     Script& operator=(const Script&) = delete;
 
     void answer(int button) { m_answers.append(button); }
-    // The name that the next save or open dialog returns; without one it returns "" (cancelled).
+    // The name that the next save or open dialog returns; without one it returns "" (cancelled). A
+    // dialog of several types returns the type whose extension the name has, the first when none has.
     void answerFileName(const QString& fileName) { m_fileNames.append(fileName); }
-    // The filters of the save and open dialogs shown, in order.
+    // The filters of the save and open dialogs shown, in order; a dialog's several types joined by ";;".
     const QStringList& fileDialogs() const { return m_fileDialogs; }
     void answerInput(const QString& text) { m_inputs.append(text); }
     const QList<Box>& boxes() const { return m_boxes; }
@@ -99,7 +110,7 @@ private:
     friend void beep();
     friend void sleep(int);
     friend void openFolder(const QString&);
-    friend QString fileName(bool, const QString&, const QString&);
+    friend QString scriptedFileName(const QString&);
 
     QList<int> m_answers;
     QStringList m_fileNames;

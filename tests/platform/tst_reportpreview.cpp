@@ -75,6 +75,36 @@ QImage shownArea(const ReportPreview& preview, const QRect& tenths)
                       qRound(tenths.height() * scale));
 }
 
+// The share of the area's pixels on a yellow ground, as the find marks its match.
+double markedShare(const QImage& area)
+{
+    int marked = 0;
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x) {
+            const QColor pixel = area.pixelColor(x, y);
+            marked += pixel.red() > 200 && pixel.green() > 180 && pixel.blue() < 80;
+        }
+    return area.isNull() ? 0 : double(marked) / (area.width() * area.height());
+}
+
+// The find dialog with its text typed and Enter pressed in it.
+void findInPreview(ReportPreview& preview, const QString& text)
+{
+    auto* dialog = preview.findChild<QDialog*>(QStringLiteral("PreviewFindDialog"));
+    if (!dialog || dialog->isHidden())
+        trigger(preview, QStringLiteral("find"));
+    dialog = preview.findChild<QDialog*>(QStringLiteral("PreviewFindDialog"));
+    QVERIFY(dialog && dialog->isVisible());
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("findText"));
+    QVERIFY(edit);
+    if (edit->text() != text)
+        edit->setText(text); // as the input method commits it
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+const QStringList kFourPayers{QStringLiteral("长沙市财政局"), QStringLiteral("岳阳市林业局"), QStringLiteral("洞庭湖区畜牧兽医局"),
+                              QStringLiteral("长沙县林业局")};
+
 }
 
 // The report's preview window: it opens first and then prepares its pages, it pages and zooms,
@@ -321,6 +351,85 @@ private slots:
         });
         fixture.report.ShowReport(nullptr);
         QVERIFY(checked);
+    }
+
+    // 查找: Enter finds the next match from the page shown on, wrapping once; the preview shows the
+    // page of the match and marks it, and the mark stays with its page.
+    void findGoesThroughThePagesAndWraps_data()
+    {
+        QTest::addColumn<int>("startPage");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("pages");
+        QTest::newRow("forward, then around") << 1 << "林业局" << QList<int>{2, 4, 2};
+        QTest::newRow("the page shown first, then around") << 4 << "长沙" << QList<int>{4, 1, 4};
+        QTest::newRow("one match, found again") << 1 << "no. 0003" << QList<int>{3, 3};
+    }
+    void findGoesThroughThePagesAndWraps()
+    {
+        QFETCH(int, startPage);
+        QFETCH(QString, text);
+        QFETCH(QList<int>, pages);
+        ReportFixture fixture(kFourPayers);
+        inPreview(fixture.report, [&](ReportPreview& preview) {
+            preview.showPage(startPage);
+            for (int page : pages) {
+                findInPreview(preview, text);
+                QCOMPARE(preview.currentPage(), page);
+                QCOMPARE(preview.match().page, page - 1);
+                const TemplateItem& item = fixture.report.pages()[page - 1].items[preview.match().item];
+                QVERIFY2(item.text.contains(text, Qt::CaseInsensitive), qPrintable(item.text));
+                QVERIFY(markedShare(shownArea(preview, item.rect)) > 0.5);
+            }
+            QVERIFY(m_script.boxes().isEmpty());
+            const int marked = preview.currentPage();
+            preview.showPage(marked % 4 + 1);
+            QCOMPARE(markedShare(shownSheet(preview)), 0.0);
+            preview.showPage(marked);
+            QVERIFY(markedShare(shownSheet(preview)) > 0);
+        });
+    }
+
+    // No match says so, keeps the page and marks nothing; Esc closes the dialog, not the preview.
+    void findWithoutMatchSaysSo()
+    {
+        ReportFixture fixture(kFourPayers);
+        inPreview(fixture.report, [&](ReportPreview& preview) {
+            findInPreview(preview, QStringLiteral("林业局"));
+            QCOMPARE(preview.currentPage(), 2);
+            findInPreview(preview, QStringLiteral("武汉市"));
+            QCOMPARE(m_script.texts(), QStringList{QStringLiteral("没有找到“武汉市”。")});
+            QCOMPARE(preview.currentPage(), 2);
+            QVERIFY(!preview.match().isValid());
+            QCOMPARE(markedShare(shownSheet(preview)), 0.0);
+
+            auto* dialog = preview.findChild<QDialog*>(QStringLiteral("PreviewFindDialog"));
+            QTest::keyClick(dialog->findChild<QLineEdit*>(QStringLiteral("findText")), Qt::Key_Escape);
+            QVERIFY(dialog->isHidden());
+            QVERIFY(preview.isVisible());
+        });
+    }
+
+    // 导出 writes the pages the preview shows; a file that cannot be written is an error box naming
+    // it, and the preview stays open.
+    void exportsFromThePreview()
+    {
+        ReportFixture fixture;
+        inPreview(fixture.report, [&](ReportPreview& preview) {
+            const QString pdf = fixture.path(QStringLiteral("预览.pdf"));
+            m_script.answerFileName(pdf);
+            trigger(preview, "exportPages");
+            QCOMPARE(pdfInfo(pdf).pages, 3);
+            QVERIFY(m_script.boxes().isEmpty());
+
+            const QString missing = fixture.path(QStringLiteral("no folder/预览.jpg"));
+            m_script.answerFileName(missing);
+            trigger(preview, "exportPages");
+            QCOMPARE(m_script.boxes().size(), 1);
+            QCOMPARE(m_script.boxes().first().kind, shell::Box::Error);
+            QVERIFY2(m_script.boxes().first().text.contains(fixture.path(QStringLiteral("no folder/预览0001.jpg"))),
+                     qPrintable(m_script.boxes().first().text));
+            QVERIFY(preview.isVisible());
+        });
     }
 
 private:

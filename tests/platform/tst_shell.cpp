@@ -2,6 +2,9 @@
 #include "testsupport.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QtTest>
 
 // Questions with a Cancel button: what the real box returns for each way out, and what a script
@@ -99,6 +102,41 @@ private slots:
         QCOMPARE(script.boxes().size(), 2);
         QCOMPARE(script.boxes()[0].kind, shell::Box::Question);
         QCOMPARE(script.boxes()[0].caption, QStringLiteral("报表设计"));
+    }
+
+    // The save dialog of several types: a bare name gets the extension of the type chosen, and the
+    // type comes back with the name.
+    void saveDialogOfTypesGivesTheChosenTypeAndItsExtension_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("first type") << 0 << "单位" << "单位.pdf";
+        QTest::newRow("second type") << 1 << "单位" << "单位.jpg";
+        QTest::newRow("name with its extension") << 1 << "单位.jpg" << "单位.jpg";
+    }
+    void saveDialogOfTypesGivesTheChosenTypeAndItsExtension()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, typed);
+        QFETCH(QString, name);
+        const QStringList types{QStringLiteral("PDF 文件 (*.pdf)"), QStringLiteral("JPEG 图像 (*.jpg)")};
+        QTemporaryDir dir;
+        whenModal([&](QWidget* window) {
+            auto* dialog = qobject_cast<QFileDialog*>(window);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->nameFilters(), types);
+            dialog->setDirectory(dir.path());
+            auto* typeList = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            QVERIFY(typeList);
+            for (int step = 0; step < type; ++step)
+                QTest::keyClick(typeList, Qt::Key_Down); // the operator picks the type
+            dialog->selectFile(typed);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        const shell::SaveChoice choice = shell::saveFileAs(types);
+        QCOMPARE(choice.fileName, QDir(dir.path()).filePath(name));
+        QCOMPARE(choice.type, type);
     }
 };
 

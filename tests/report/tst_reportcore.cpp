@@ -1,3 +1,5 @@
+#include "PageSearch.h"
+#include "PdfTextMap.h"
 #include "ReportPages.h"
 #include "Schema.h"
 #include "db.h"
@@ -28,6 +30,19 @@ TemplateItem shapeItem(TemplateItem::Kind kind, const QRect& rect, int lineWidth
     item.rect = rect;
     item.lineWidth = lineWidth;
     return item;
+}
+
+// Pages of text items, one list of texts per page, each after a line item that the find passes over.
+QList<ReportPage> textPages(const QList<QStringList>& texts)
+{
+    QList<ReportPage> pages;
+    for (const QStringList& page : texts) {
+        ReportPage prepared{QSize(2100, 1400), {shapeItem(TemplateItem::Kind::Line, QRect(0, 0, 100, 0))}};
+        for (const QString& text : page)
+            prepared.items << textItem(QRect(100, 100, 500, 100), text);
+        pages << prepared;
+    }
+    return pages;
 }
 
 // A template with every kind of item and every attribute away from its default somewhere.
@@ -463,6 +478,62 @@ private slots:
                 faults << QStringLiteral("\"%1\" drawn at %2").arg(item.text).arg(fit.font.pixelSize());
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    // The find walks the text items from the place on, through the pages after it, then once
+    // around back to the place; the case of Latin letters does not matter.
+    void findWalksOnceAroundThePages_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<PagePlace>("from");
+        QTest::addColumn<PagePlace>("found");
+        // Page 0: 长沙市财政局, NO. 0001; page 1: 岳阳市林业局, NO. 0002; page 2: 长沙县林业局, NO. 0003.
+        QTest::newRow("on the start page, at the place") << "长沙" << PagePlace{0, 0} << PagePlace{0, 1};
+        QTest::newRow("on a later page") << "林业" << PagePlace{0, 0} << PagePlace{1, 1};
+        QTest::newRow("after the place on its page") << "长沙" << PagePlace{2, 2} << PagePlace{0, 1};
+        QTest::newRow("wraps to the first page") << "财政" << PagePlace{1, 0} << PagePlace{0, 1};
+        QTest::newRow("past the last item starts the next page") << "林业" << PagePlace{1, 3} << PagePlace{2, 1};
+        QTest::newRow("back to the place itself") << "岳阳" << PagePlace{1, 2} << PagePlace{1, 1};
+        QTest::newRow("case ignored") << "no. 0003" << PagePlace{0, 0} << PagePlace{2, 2};
+        QTest::newRow("no match") << "武汉" << PagePlace{1, 1} << PagePlace{};
+        QTest::newRow("empty text") << "" << PagePlace{0, 0} << PagePlace{};
+    }
+    void findWalksOnceAroundThePages()
+    {
+        QFETCH(QString, text);
+        QFETCH(PagePlace, from);
+        QFETCH(PagePlace, found);
+        const QList<ReportPage> pages = textPages({{QStringLiteral("长沙市财政局"), QStringLiteral("NO. 0001")},
+                                                   {QStringLiteral("岳阳市林业局"), QStringLiteral("NO. 0002")},
+                                                   {QStringLiteral("长沙县林业局"), QStringLiteral("NO. 0003")}});
+        const PagePlace place = findInPages(pages, text, from);
+        QCOMPARE(place.page, found.page);
+        QCOMPARE(place.item, found.item);
+    }
+
+    // The text maps of a PDF: a radical given to a glyph becomes the ideograph the glyph draws, in
+    // place; glyph codes and ranges of several consecutive characters stay.
+    void pdfTextMapsGiveIdeographsForRadicals_data()
+    {
+        QTest::addColumn<QByteArray>("map");
+        QTest::addColumn<QByteArray>("mended");
+        QTest::newRow("range of listed characters")
+            << QByteArray("beginbfrange\n<0001> <0003> [<2ED3> <6C99> <2F00> ]\nendbfrange")
+            << QByteArray("beginbfrange\n<0001> <0003> [<957F> <6C99> <4E00> ]\nendbfrange");
+        QTest::newRow("range of one glyph") << QByteArray("beginbfrange\n<0005> <0005> <2EE2>\nendbfrange")
+                                            << QByteArray("beginbfrange\n<0005> <0005> <9A6C>\nendbfrange");
+        QTest::newRow("consecutive characters stay") << QByteArray("beginbfrange\n<0005> <0006> <2ED3>\nendbfrange")
+                                                     << QByteArray("beginbfrange\n<0005> <0006> <2ED3>\nendbfrange");
+        QTest::newRow("single characters, glyph codes stay")
+            << QByteArray("beginbfchar\n<2ED3> <2ED4>\n<0007> <0030>\nendbfchar")
+            << QByteArray("beginbfchar\n<2ED3> <95E8>\n<0007> <0030>\nendbfchar");
+        QTest::newRow("outside the maps") << QByteArray("stream <2ED3> endstream") << QByteArray("stream <2ED3> endstream");
+    }
+    void pdfTextMapsGiveIdeographsForRadicals()
+    {
+        QFETCH(QByteArray, map);
+        QFETCH(QByteArray, mended);
+        QCOMPARE(mendPdfTextMaps(map), mended);
     }
 };
 

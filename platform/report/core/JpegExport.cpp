@@ -2,6 +2,8 @@
 
 #include "JpegFile.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 
 namespace {
@@ -28,13 +30,21 @@ QImage pageImage(const ReportPage& page)
 
 }
 
-QStringList exportPagesToJpeg(const QList<ReportPage>& pages, const QString& name)
+QStringList exportPagesToJpeg(const QList<ReportPage>& pages, const QString& name, const PageProgress& progress)
 {
     QStringList files;
     for (const ReportPage& page : pages) {
         const QString file = QStringLiteral("%1%2.jpg").arg(name).arg(files.size() + 1, 4, 10, QLatin1Char('0'));
         writeJpeg(pageImage(page), file, kQuality, true);
         files.append(file);
+        if (progress)
+            progress(int(files.size()));
     }
     return files;
+}
+
+QStringList exportPagesToJpegFile(const QList<ReportPage>& pages, const QString& fileName, const PageProgress& progress)
+{
+    const QFileInfo file(fileName);
+    return exportPagesToJpeg(pages, QDir(file.path()).filePath(file.completeBaseName()), progress);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReportPages.h"
+#include "ReportPdf.h"
 
 #include <QStringList>
 
@@ -10,5 +10,10 @@
 // "/x/Exportone/12" gives "/x/Exportone/120001.jpg", "/x/Exportone/120002.jpg", ... Existing files
 // of those names are replaced; no page writes no file. Returns the files written, in page order.
 // Raises EInOutError naming the file and the reason when one cannot be written; the pages before
-// it stay written.
-QStringList exportPagesToJpeg(const QList<ReportPage>& pages, const QString& name);
+// it stay written. The progress runs after each page.
+QStringList exportPagesToJpeg(const QList<ReportPage>& pages, const QString& name, const PageProgress& progress = {});
+
+// The same export to a file name as a save dialog gives it: the files go to the file's folder, named
+// by the file's name without its extension ("/x/12.jpg" gives "/x/120001.jpg", ...).
+QStringList exportPagesToJpegFile(const QList<ReportPage>& pages, const QString& fileName,
+                                  const PageProgress& progress = {});

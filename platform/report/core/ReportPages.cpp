@@ -69,6 +69,7 @@ QFont fontOfSize(const TemplateItem& item, int pixels)
     font.setPixelSize(pixels);
     font.setBold(item.bold);
     font.setHintingPreference(QFont::PreferNoHinting);
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 
@@ -155,4 +156,16 @@ void paintPage(QPainter& painter, const ReportPage& page, const QRect& viewport,
         if (target == PaintTarget::Screen || item.printable)
             paintItem(painter, item);
     painter.restore();
+}
+
+QPageLayout pageLayoutFor(QSize pageSize)
+{
+    const bool lying = pageSize.width() > pageSize.height();
+    const QSizeF upright(qMin(pageSize.width(), pageSize.height()) / 10.0, qMax(pageSize.width(), pageSize.height()) / 10.0);
+    // A standard paper only where the size is exactly its size: the page is never printed on a
+    // paper a little larger or smaller.
+    QPageLayout layout(QPageSize(upright, QPageSize::Millimeter, QString(), QPageSize::ExactMatch), lying ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF());
+    layout.setMode(QPageLayout::FullPageMode);
+    return layout;
 }

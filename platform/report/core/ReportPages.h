@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QHash>
 #include <QList>
+#include <QPageLayout>
 
 class QPainter;
 class Query;
@@ -55,3 +56,7 @@ struct TextFit
 // box holds two lines of that size does it wrap, at the largest size whose lines fit; otherwise it
 // is drawn at 6 pt and cut at the box.
 TextFit fitText(const TemplateItem& item);
+
+// The page layout for pages of the size (0.1 mm): that paper, upright or lying by the page's
+// shape, no margins. Printers and PDF files lay their pages out by it.
+QPageLayout pageLayoutFor(QSize pageSize);

@@ -2,7 +2,6 @@
 
 #include "ReportPrinter.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 Report::Report(Query& data) : m_data(data) {}
@@ -29,6 +28,5 @@ void Report::PrepareReport()
 
 QStringList Report::ExportToJpeg(const QString& fileName) const
 {
-    const QFileInfo file(fileName);
-    return exportPagesToJpeg(m_pages, QDir(file.path()).filePath(file.completeBaseName()));
+    return exportPagesToJpegFile(m_pages, fileName);
 }

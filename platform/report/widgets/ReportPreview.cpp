@@ -1,6 +1,8 @@
 #include "ReportPreview.h"
 
+#include "PreviewExport.h"
 #include "PreviewFile.h"
+#include "PreviewFind.h"
 #include "Report.h"
 #include "ReportPrinter.h"
 #include "fonts.h"
@@ -42,6 +44,12 @@ void PreviewSheet::showPage(const ReportPage* page, double pixelsPerTenth)
     update();
 }
 
+void PreviewSheet::setMark(const QRect& tenths)
+{
+    m_mark = tenths;
+    update();
+}
+
 QRect PreviewSheet::sheetRect() const
 {
     if (!m_page)
@@ -61,6 +69,16 @@ void PreviewSheet::paintEvent(QPaintEvent*)
     painter.fillRect(sheet.translated(shadow, shadow), QColor(64, 64, 64));
     painter.fillRect(sheet, Qt::white);
     paintPage(painter, *m_page, sheet, PaintTarget::Screen);
+    if (m_mark.isEmpty())
+        return;
+    // The found text stays dark on a yellow ground, within an orange frame.
+    const QRectF mark(sheet.left() + m_mark.x() * m_pixelsPerTenth, sheet.top() + m_mark.y() * m_pixelsPerTenth,
+                      m_mark.width() * m_pixelsPerTenth, m_mark.height() * m_pixelsPerTenth);
+    painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+    painter.fillRect(mark, QColor(255, 240, 0));
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setPen(QPen(QColor(255, 128, 0), 2));
+    painter.drawRect(mark);
 }
 
 ReportPreview::ReportPreview(Report& report, QWidget* owner)
@@ -143,6 +161,10 @@ void ReportPreview::buildToolBar()
     addTool(toolBar, QStringLiteral("pageSetup"), QStringLiteral("页面设置"), QStringLiteral("设置打印纸张"),
               &ReportPreview::pageSetup);
     toolBar->addSeparator();
+    addTool(toolBar, QStringLiteral("find"), QStringLiteral("查找"), QStringLiteral("在报表中查找文字"), &ReportPreview::find)
+        ->setShortcut(QKeySequence::Find);
+    addTool(toolBar, QStringLiteral("exportPages"), QStringLiteral("导出"), QStringLiteral("导出为 PDF 文件或 JPEG 图像"),
+            &ReportPreview::exportPages);
     // The pages kept in a print file, to be shown and printed again later.
     m_save = addTool(toolBar, QStringLiteral("savePages"), QStringLiteral("保存"), QStringLiteral("把这些页面保存为打印文件"),
                      &ReportPreview::savePages);
@@ -178,6 +200,7 @@ void ReportPreview::prepare()
 void ReportPreview::showPages(const QList<ReportPage>& pages)
 {
     m_pages = pages;
+    m_match = {};
     m_current = m_pages.isEmpty() ? 0 : 1;
     if (m_fit != Fit::None)
         fit(m_fit);
@@ -273,9 +296,32 @@ QSize ReportPreview::pageSize() const
     return m_fromFile ? m_pages.first().size : m_report.reportTemplate().pageSize;
 }
 
+void ReportPreview::find()
+{
+    if (!m_findDialog)
+        m_findDialog = new PreviewFindDialog(*this);
+    m_findDialog->start();
+}
+
+void ReportPreview::showMatch(const PagePlace& match)
+{
+    m_match = match;
+    if (match.isValid())
+        showPage(match.page + 1);
+    else
+        refresh();
+}
+
+void ReportPreview::exportPages()
+{
+    exportPreviewPages(m_pages);
+}
+
 void ReportPreview::refresh()
 {
     m_sheet->showPage(m_current ? &m_pages.at(m_current - 1) : nullptr, m_zoom / 100 * logicalDpiX() / kTenthsPerInch);
+    const bool marked = m_match.isValid() && m_match.page == m_current - 1;
+    m_sheet->setMark(marked ? m_pages.at(m_current - 1).items.at(m_match.item).rect : QRect());
     m_pageNumber->setText(m_current ? QString::number(m_current) : QString());
     m_pageTotal->setText(QStringLiteral(" 页 / 共 %1 页 ").arg(pageCount()));
     for (QAction* action : std::as_const(m_backward))

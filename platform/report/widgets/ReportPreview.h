@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReportPages.h"
+#include "PageSearch.h"
 
 #include <QDialog>
 
@@ -9,6 +9,7 @@ class QLabel;
 class QLineEdit;
 class QScrollArea;
 class QToolBar;
+class PreviewFindDialog;
 class Report;
 
 // One prepared page on screen: a white sheet with a shadow on a grey ground, drawn as the page
@@ -20,6 +21,8 @@ public:
 
     // No page: only the ground.
     void showPage(const ReportPage* page, double pixelsPerTenth);
+    // Marks a box of the page (0.1 mm) as found; an empty one marks nothing.
+    void setMark(const QRect& tenths);
     // Where the sheet lies on the widget.
     QRect sheetRect() const;
 
@@ -32,12 +35,14 @@ protected:
 private:
     const ReportPage* m_page = nullptr;
     double m_pixelsPerTenth = 1;
+    QRect m_mark;
 };
 
 // The report's modal preview window. Once it has opened it prepares the pages and shows them one
 // at a time: zoom, fit to the width or the whole page, page navigation, print through the print
-// dialog, page setup of the report's printer, save the pages to a print file and open one, whose
-// pages it then shows and prints in place of the report's, close (Esc too).
+// dialog, page setup of the report's printer, find of a text on the pages, export of the pages as
+// PDF or JPEG files, save the pages to a print file and open one, whose pages it then shows and
+// prints in place of the report's, close (Esc too).
 class ReportPreview : public QDialog
 {
     Q_OBJECT
@@ -46,6 +51,7 @@ public:
     ReportPreview(Report& report, QWidget* owner);
 
     int pageCount() const { return int(m_pages.size()); }
+    const QList<ReportPage>& pages() const { return m_pages; }
     // The page shown, 1 for the first; 0 while there is none.
     int currentPage() const { return m_current; }
     // The scale against the page's true size, in percent.
@@ -69,6 +75,14 @@ public:
     void savePages();
     // A file that cannot be read leaves the pages shown as they were.
     void openPages();
+
+    // The find dialog, in front.
+    void find();
+    // The match of the last find, marked while its page shows; invalid when there is none.
+    const PagePlace& match() const { return m_match; }
+    // Shows the match's page and marks its item; an invalid one marks nothing.
+    void showMatch(const PagePlace& match);
+    void exportPages();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -104,4 +118,6 @@ private:
     QList<QAction*> m_backward;
     QList<QAction*> m_forward;
     QAction* m_save = nullptr;
+    PreviewFindDialog* m_findDialog = nullptr;
+    PagePlace m_match;
 };

@@ -79,18 +79,6 @@ PrintDialogScope::~PrintDialogScope()
     currentPrintDialog() = std::move(m_previous);
 }
 
-QPageLayout pageLayoutFor(QSize pageSize)
-{
-    const bool lying = pageSize.width() > pageSize.height();
-    const QSizeF upright(qMin(pageSize.width(), pageSize.height()) / 10.0, qMax(pageSize.width(), pageSize.height()) / 10.0);
-    // A standard paper only where the size is exactly its size: the page is never printed on a
-    // paper a little larger or smaller.
-    QPageLayout layout(QPageSize(upright, QPageSize::Millimeter, QString(), QPageSize::ExactMatch), lying ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF());
-    layout.setMode(QPageLayout::FullPageMode);
-    return layout;
-}
-
 ReportPrinter::ReportPrinter() : m_printer(QPrinter::HighResolution)
 {
     m_printer.setFullPage(true);

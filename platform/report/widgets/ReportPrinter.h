@@ -30,10 +30,6 @@ private:
     PrintDialog m_previous;
 };
 
-// The page layout for pages of the size (0.1 mm): that paper, upright or lying by the page's
-// shape, no margins.
-QPageLayout pageLayoutFor(QSize pageSize);
-
 // The printer a report prints on. Without a page setup it prints each page on paper of the page's
 // own size, without margins. The printer and the page layout that the operator chose in the page
 // setup (paper, orientation, margins) hold in its place for every later print, in this run and,

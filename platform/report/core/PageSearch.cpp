@@ -1,0 +1,21 @@
+#include "PageSearch.h"
+
+PagePlace findInPages(const QList<ReportPage>& pages, const QString& text, PagePlace from)
+{
+    const int count = int(pages.size());
+    if (text.isEmpty() || count == 0)
+        return {};
+    from.page = qBound(0, from.page, count - 1);
+    from.item = qMax(0, from.item);
+    // The start page is visited twice: from the place on, and at the end of the wrap up to it.
+    for (int step = 0; step <= count; ++step) {
+        const int page = (from.page + step) % count;
+        const QList<TemplateItem>& items = pages[page].items;
+        const int first = step == 0 ? from.item : 0;
+        const int end = step == count ? qMin(from.item, int(items.size())) : int(items.size());
+        for (int item = first; item < end; ++item)
+            if (items[item].kind == TemplateItem::Kind::Text && items[item].text.contains(text, Qt::CaseInsensitive))
+                return {page, item};
+    }
+    return {};
+}

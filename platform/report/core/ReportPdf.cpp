@@ -1,0 +1,53 @@
+#include "ReportPdf.h"
+
+#include "FileReplacement.h"
+#include "PdfTextMap.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace {
+
+constexpr int kDotsPerInch = 1200;
+constexpr double kTenthsPerInch = 254.0;
+
+// The page's own size in the writer's pixels, from the paper's corner.
+QRect pageRect(QSize pageSize)
+{
+    return QRect(0, 0, qRound(pageSize.width() * kDotsPerInch / kTenthsPerInch),
+                 qRound(pageSize.height() * kDotsPerInch / kTenthsPerInch));
+}
+
+}
+
+void exportPagesToPdf(const QList<ReportPage>& pages, const QString& fileName, const PageProgress& progress)
+{
+    if (pages.isEmpty())
+        return;
+    // Written whole in memory first: its text maps are mended before it goes to the disk.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(kDotsPerInch);
+        writer.setCreator(QStringLiteral("Quorvi"));
+        writer.setPageLayout(pageLayoutFor(pages.first().size));
+        QPainter painter(&writer);
+        for (qsizetype number = 0; number < pages.size(); ++number) {
+            const ReportPage& page = pages[number];
+            if (number > 0) {
+                writer.setPageLayout(pageLayoutFor(page.size));
+                writer.newPage();
+            }
+            paintPage(painter, page, pageRect(page.size), PaintTarget::Paper);
+            if (progress)
+                progress(int(number + 1));
+        }
+    }
+    FileReplacement file(fileName);
+    if (!file.open())
+        throw fileError(QStringLiteral("create"), fileName, file.errorString());
+    if (!file.write(mendPdfTextMaps(buffer.buffer())) || !file.commit())
+        throw fileError(QStringLiteral("write"), fileName, file.errorString());
+}
