@@ -19,8 +19,8 @@ namespace {
 
 // The smallest screen the program runs on.
 constexpr QSize kSmallScreen(1024, 768);
-// What a window manager adds around a dialog: a border and a title bar (openbox's own measure
-// three pixels across and 27 down; a little more is left for other themes).
+// What a window manager adds around a dialog: a border and a title bar (openbox's add 2 pixels
+// across and 21 down; more is left for other themes).
 constexpr QSize kWindowFrame(10, 40);
 
 // Makes a dialog as the program makes it and returns the window to free afterwards: the dialog
@@ -55,6 +55,12 @@ std::pair<QSize, QSize> textRoom(const QWidget* control)
     if (const auto* label = qobject_cast<const QLabel*>(control); label && label->wordWrap())
         return {label->size(), QSize(0, label->heightForWidth(label->width()))};
     return {control->size(), control->sizeHint()};
+}
+
+bool showsText(const QWidget* control)
+{
+    return qobject_cast<const QLabel*>(control) || qobject_cast<const QAbstractButton*>(control)
+           || qobject_cast<const QGroupBox*>(control);
 }
 
 QString textOf(const QWidget* control)
@@ -133,7 +139,7 @@ private slots:
 
         QStringList cut;
         for (const QWidget* control : shown->findChildren<QWidget*>()) {
-            if (!textOf(control).isNull() && control->isVisible() && !insideCompoundControl(control))
+            if (showsText(control) && control->isVisible() && !insideCompoundControl(control))
                 if (const QString what = cutOff(control); !what.isEmpty())
                     cut << what;
         }
