@@ -77,6 +77,7 @@ TFormdl::TFormdl()
     setTabOrder(ComboBox1, Edit1);
     setTabOrder(Edit1, BitBtn1);
     setTabOrder(BitBtn1, BitBtn2);
+    growToContents(this);
 
     WidgetEvents::of(ComboBox1)->keyPress = [this](QChar& key) { ComboBox1KeyPress(key); };
     WidgetEvents::of(Edit1)->keyPress = [this](QChar& key) { Edit1KeyPress(key); };

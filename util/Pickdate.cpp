@@ -126,7 +126,6 @@ QLabel* addLabel(QWidget* line, const char* name, const QString& text = QString(
 void addDateLine(QWidget* parent, QLabel*& year, QLabel*& month, QLabel*& day)
 {
     auto* line = new QWidget(parent);
-    line->setGeometry(BevelRect.left(), DateLineTop, BevelRect.width(), 16);
     auto* layout = new QHBoxLayout(line);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
@@ -137,6 +136,7 @@ void addDateLine(QWidget* parent, QLabel*& year, QLabel*& month, QLabel*& day)
     addLabel(line, "Label3", QStringLiteral("月"));
     day = addLabel(line, "rq");
     addLabel(line, "Label5", QStringLiteral("日"));
+    line->setGeometry(BevelRect.left(), DateLineTop, BevelRect.width(), line->sizeHint().height()); // as tall as its font
 }
 
 QPushButton* addButton(QWidget* parent, const char* name, const QString& text, int top)

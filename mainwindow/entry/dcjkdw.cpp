@@ -41,6 +41,7 @@ TFormdcjkdw::TFormdcjkdw(QWidget* owner) : QDialog(owner)
     layout->setContentsMargins(4, 4, 4, 6);
     layout->addWidget(DBGrid1);
     layout->addLayout(buttons);
+    growToContents(this);
 
     onClick(BitBtn1, [this] { BitBtn1Click(); });
     onClick(BitBtn2, [this] { BitBtn2Click(); });

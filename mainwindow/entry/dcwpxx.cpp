@@ -19,7 +19,7 @@ TFormdcwpxx::TFormdcwpxx(QWidget* owner) : QDialog(owner)
     setUpDialog(this, {QStringLiteral("Formdcwpxx"), QStringLiteral("征收项目信息查询"), QSize(766, 537), 12, true});
 
     GroupBox1 = named(new QGroupBox(QStringLiteral("查询信息"), this), QStringLiteral("GroupBox1"));
-    GroupBox1->setFixedHeight(63);
+    GroupBox1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed); // as tall as its title and buttons need
     BitBtn1 = named(new QPushButton(QStringLiteral("确定"), GroupBox1), QStringLiteral("BitBtn1"));
     BitBtn2 = named(new QPushButton(QStringLiteral("取消"), GroupBox1), QStringLiteral("BitBtn2"));
     Label1 = named(new QLabel(QStringLiteral("输入征收项目"), GroupBox1), QStringLiteral("Label1"));
@@ -51,6 +51,7 @@ TFormdcwpxx::TFormdcwpxx(QWidget* owner) : QDialog(owner)
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(GroupBox1);
     layout->addWidget(DBGrid1, 1);
+    growToContents(this);
 
     onClick(BitBtn1, [this] { done(ResultYes); });
     onClick(BitBtn2, [this] { done(ResultNo); });

@@ -87,6 +87,7 @@ Tqdljfm::Tqdljfm(TFormxtbf* owner) : QDialog(owner), m_owner(owner)
     grid->addWidget(Label1, 4, 0, 1, 2);
     grid->setColumnStretch(0, 3);
     grid->setColumnStretch(1, 2);
+    growToContents(this);
 
     m_drives = driveLetters(mountedVolumes(), QDir::homePath());
     for (const Drive& drive : m_drives)

@@ -35,6 +35,7 @@ TFormxzjkdw::TFormxzjkdw(QWidget* owner) : QDialog(owner)
     grid->setColumnStretch(1, 1);
     setTabOrder(Edit1, BitBtn1);
     setTabOrder(BitBtn1, BitBtn2);
+    growToContents(this);
 
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());

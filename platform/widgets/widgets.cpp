@@ -65,7 +65,7 @@ void setUpDialog(QDialog* dialog, const DialogFrame& frame)
     enterClicksFocusedButton();
 }
 
-void growToContents(QDialog* dialog) { dialog->setFixedSize(dialog->size().expandedTo(dialog->sizeHint())); }
+void growToContents(QDialog* dialog) { dialog->setFixedSize(dialog->size().expandedTo(dialog->minimumSizeHint())); }
 
 void resizeWithinScreen(QWidget* window, QSize size)
 {

@@ -33,7 +33,8 @@ struct DialogFrame
     bool closeBox = false;
 };
 void setUpDialog(QDialog* dialog, const DialogFrame& frame);
-// After its layout is filled: the dialog grows beyond its frame's size where its texts need more.
+// After its layout is filled: the dialog grows beyond its frame's size where its layout cannot show
+// every text whole in it; room that lists and edits would only like to have does not grow it.
 void growToContents(QDialog* dialog);
 
 // A window's restored size, kept within the available area of its screen.

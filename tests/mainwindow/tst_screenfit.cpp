@@ -1,5 +1,6 @@
 #include "entryfixture.h"
 #include "formmain.h"
+#include "windowcontrols.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -13,27 +14,14 @@ namespace {
 // panel have taken theirs.
 constexpr QSize kSmallScreenClient(1000, 700);
 
-// The widget lies whole within each of its parents up to its window, so none of it is cut off.
-bool wholeInWindow(const QWidget* widget)
-{
-    for (const QWidget* inner = widget; !inner->isWindow(); inner = inner->parentWidget()) {
-        if (!inner->parentWidget()->rect().contains(inner->geometry()))
-            return false;
-    }
-    return true;
-}
-
 // The controls an operator works with: buttons, edits, boxes, grids and labels, not the parts
 // inside a grid or a box.
 bool isControl(const QWidget* widget)
 {
-    for (const QWidget* parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
-        if (qobject_cast<const QAbstractItemView*>(parent) || qobject_cast<const QComboBox*>(parent))
-            return false;
-    }
-    return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLineEdit*>(widget)
-        || qobject_cast<const QComboBox*>(widget) || qobject_cast<const QAbstractItemView*>(widget)
-        || qobject_cast<const QLabel*>(widget);
+    return !insideCompoundControl(widget)
+        && (qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLineEdit*>(widget)
+            || qobject_cast<const QComboBox*>(widget) || qobject_cast<const QAbstractItemView*>(widget)
+            || qobject_cast<const QLabel*>(widget));
 }
 
 }
