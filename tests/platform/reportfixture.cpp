@@ -1,5 +1,9 @@
 #include "reportfixture.h"
 
+#include "ReportPreview.h"
+#include "testsupport.h"
+
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QPageSetupDialog>
@@ -210,4 +214,26 @@ QRect areaAt(const QRect& tenths, int dpi)
 {
     const auto pixels = [dpi](int t) { return qRound(t * dpi / 254.0); };
     return QRect(pixels(tenths.x()), pixels(tenths.y()), pixels(tenths.width()), pixels(tenths.height()));
+}
+
+void inPreview(Report& report, const PreviewStep& steps)
+{
+    bool ran = false;
+    whenModal([&](QWidget* window) {
+        const auto closeAtEnd = qScopeGuard([window] { window->close(); });
+        auto* preview = qobject_cast<ReportPreview*>(window);
+        QVERIFY(preview);
+        QTRY_VERIFY(preview->pageCount() > 0);
+        steps(*preview);
+        ran = !QTest::currentTestFailed();
+    });
+    report.ShowReport(nullptr);
+    QVERIFY(ran);
+}
+
+void trigger(ReportPreview& preview, const QString& action)
+{
+    auto* found = preview.findChild<QAction*>(action);
+    QVERIFY2(found, qPrintable(action));
+    found->trigger();
 }

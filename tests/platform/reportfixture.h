@@ -102,3 +102,12 @@ double inkShare(const QImage& image, const QRect& area);
 
 // The area of a page item in an image of the page at the resolution.
 QRect areaAt(const QRect& tenths, int dpi);
+
+class ReportPreview;
+using PreviewStep = std::function<void(ReportPreview&)>;
+
+// Opens the report's preview, waits for its pages, runs the steps inside it and closes it.
+void inPreview(Report& report, const PreviewStep& steps);
+
+// Triggers the preview's tool of that name.
+void trigger(ReportPreview& preview, const QString& action);

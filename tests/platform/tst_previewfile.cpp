@@ -13,29 +13,6 @@ namespace {
 
 constexpr int kDpi = 100;
 
-// Opens the report's preview, waits for its pages, runs the steps inside it and closes it.
-void inPreview(Report& report, const std::function<void(ReportPreview&)>& steps)
-{
-    bool ran = false;
-    whenModal([&](QWidget* window) {
-        const auto closeAtEnd = qScopeGuard([window] { window->close(); });
-        auto* preview = qobject_cast<ReportPreview*>(window);
-        QVERIFY(preview);
-        QTRY_VERIFY(preview->pageCount() > 0);
-        steps(*preview);
-        ran = !QTest::currentTestFailed();
-    });
-    report.ShowReport(nullptr);
-    QVERIFY(ran);
-}
-
-void trigger(ReportPreview& preview, const char* action)
-{
-    auto* found = preview.findChild<QAction*>(action);
-    QVERIFY2(found, action);
-    found->trigger();
-}
-
 // The sheet as the preview shows it now, and a painting of the page at its size as the screen shows it.
 bool showsPage(const ReportPreview& preview, const ReportPage& page)
 {

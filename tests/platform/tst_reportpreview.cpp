@@ -10,33 +10,9 @@
 #include <QScrollArea>
 #include <QtTest>
 
-using PreviewStep = std::function<void(ReportPreview&)>;
 Q_DECLARE_METATYPE(PreviewStep)
 
 namespace {
-
-// Opens the report's preview, waits for its pages, runs the steps inside it and closes it.
-void inPreview(Report& report, const PreviewStep& steps)
-{
-    bool ran = false;
-    whenModal([&](QWidget* window) {
-        const auto closeAtEnd = qScopeGuard([window] { window->close(); });
-        auto* preview = qobject_cast<ReportPreview*>(window);
-        QVERIFY(preview);
-        QTRY_VERIFY(preview->pageCount() > 0);
-        steps(*preview);
-        ran = !QTest::currentTestFailed();
-    });
-    report.ShowReport(nullptr);
-    QVERIFY(ran);
-}
-
-void trigger(ReportPreview& preview, const QString& action)
-{
-    auto* found = preview.findChild<QAction*>(action);
-    QVERIFY2(found, qPrintable(action));
-    found->trigger();
-}
 
 QString pageShown(ReportPreview& preview)
 {

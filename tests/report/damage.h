@@ -8,6 +8,7 @@
 #include <QList>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QtTest>
 
 // Damage done to a file of the report layer's XML, for the fuzz tests of its readers.
 
@@ -84,3 +85,21 @@ private:
     qsizetype m_picture;
     QRandomGenerator m_random{20260305};
 };
+
+// The rows of a data-driven test of a reader, one column "content": the rounds of each kind of
+// damage to the file, then the file cut short at every step of its length.
+inline void addDamagedCopies(const QByteArray& file, int rounds, qsizetype cutStep)
+{
+    QTest::addColumn<QByteArray>("content");
+    Damage damage(file);
+    for (int n = 0; n < rounds; ++n) {
+        QTest::addRow("flip %d", n) << damage.flippedBytes();
+        QTest::addRow("insert %d", n) << damage.insertedBytes();
+        QTest::addRow("delete %d", n) << damage.deletedBytes();
+        QTest::addRow("value %d", n) << damage.hostileValue();
+    }
+    for (int n = 0; n < 200; ++n)
+        QTest::addRow("picture %d", n) << damage.damagedPictureHeader();
+    for (qsizetype length = 0; length < file.size(); length += cutStep)
+        QTest::addRow("cut at %lld", qlonglong(length)) << file.left(length);
+}

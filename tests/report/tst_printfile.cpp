@@ -104,21 +104,10 @@ private slots:
     // then paints, or is refused as no print file or a damaged one; none ends the program or hangs.
     void damagedCopiesReadOrAreRefused_data()
     {
-        QTest::addColumn<QByteArray>("content");
         const QString saved = path(QStringLiteral("saved.qrp"));
         writePrintFile(saved, samplePages(m_dir.path()));
         const QByteArray file = readBytes(saved);
-        Damage damage(file);
-        for (int n = 0; n < 600; ++n) {
-            QTest::addRow("flip %d", n) << damage.flippedBytes();
-            QTest::addRow("insert %d", n) << damage.insertedBytes();
-            QTest::addRow("delete %d", n) << damage.deletedBytes();
-            QTest::addRow("value %d", n) << damage.hostileValue();
-        }
-        for (int n = 0; n < 200; ++n)
-            QTest::addRow("picture %d", n) << damage.damagedPictureHeader();
-        for (qsizetype length = 0; length < file.size(); length += file.size() / 400)
-            QTest::addRow("cut at %lld", qlonglong(length)) << file.left(length);
+        addDamagedCopies(file, 600, file.size() / 400);
     }
     void damagedCopiesReadOrAreRefused()
     {

@@ -17,19 +17,7 @@ class TestTemplateFuzz : public QObject
 private slots:
     void damagedCopiesReadOrAreRefused_data()
     {
-        QTest::addColumn<QByteArray>("content");
-        const QByteArray form = shippedFormWithPicture();
-        Damage damage(form);
-        for (int n = 0; n < 800; ++n) {
-            QTest::addRow("flip %d", n) << damage.flippedBytes();
-            QTest::addRow("insert %d", n) << damage.insertedBytes();
-            QTest::addRow("delete %d", n) << damage.deletedBytes();
-            QTest::addRow("value %d", n) << damage.hostileValue();
-        }
-        for (int n = 0; n < 200; ++n)
-            QTest::addRow("picture %d", n) << damage.damagedPictureHeader();
-        for (qsizetype length = 0; length < form.size(); length += 29)
-            QTest::addRow("cut at %lld", qlonglong(length)) << form.left(length);
+        addDamagedCopies(shippedFormWithPicture(), 800, 29);
     }
     void damagedCopiesReadOrAreRefused()
     {
