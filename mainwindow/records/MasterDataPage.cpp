@@ -2,6 +2,7 @@
 
 #include "DataMod.h"
 #include "Passwords.h"
+#include "Refuse.h"
 #include "Schema.h"
 #include "datagrid.h"
 #include "guard.h"
@@ -39,18 +40,11 @@ bool confirmDelete()
         == shell::Yes;
 }
 
-// Says why the action is refused and cancels it.
-[[noreturn]] void refuse(const char* message)
-{
-    shell::showMessage(QString::fromUtf8(message));
-    Abort();
-}
-
 // The built-in operator is neither deleted nor given another code: without it nobody could log in.
 void keepFirstOperator(const QString& storedCode)
 {
     if (storedCode == kFirstOperatorCode)
-        refuse("系统默认超级用户不能删除！");
+        Refuse(QStringLiteral("系统默认超级用户不能删除！"));
 }
 
 // The operators grid writes no row that changes the built-in operator's code or leaves a code empty.
@@ -60,7 +54,7 @@ void checkOperatorRow(const QueryModel::RowChange& change)
     if (!change.newRow && code != change.stored.value(QStringLiteral("py")))
         keepFirstOperator(change.stored.value(QStringLiteral("py")));
     if (code.isEmpty())
-        refuse("用户编号不能为空！");
+        Refuse(QStringLiteral("用户编号不能为空！"));
 }
 
 QPushButton* button(const QString& caption, QWidget* parent, const char* name)
