@@ -1,5 +1,6 @@
 #include "FileReplacement.h"
 
+#include "errors.h"
 #include "permissions.h"
 
 #include <QDir>
@@ -156,4 +157,13 @@ void FileReplacement::removeStaleTemporaries(const QString& fileName)
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
         if (temporaryName.match(name).hasMatch())
             QFile::remove(folder.filePath(name));
+}
+
+void writeWholeFile(const QString& fileName, const char* bytes, qint64 size)
+{
+    FileReplacement file(fileName);
+    if (!file.open())
+        throw fileError(QStringLiteral("create"), fileName, file.errorString());
+    if (!file.write(bytes, size) || !file.commit())
+        throw fileError(QStringLiteral("write"), fileName, file.errorString());
 }

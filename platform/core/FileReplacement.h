@@ -59,3 +59,12 @@ private:
     qint64 m_written = 0;
     QString m_error;
 };
+
+// Writes the bytes as the whole new content of the file, through a FileReplacement. Raises
+// EInOutError "Cannot create file …" or "Cannot write file …" with the system's reason when it
+// cannot be written; a file of that name then stays as it was.
+void writeWholeFile(const QString& fileName, const char* bytes, qint64 size);
+inline void writeWholeFile(const QString& fileName, const QByteArray& bytes)
+{
+    writeWholeFile(fileName, bytes.constData(), bytes.size());
+}

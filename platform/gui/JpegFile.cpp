@@ -120,11 +120,7 @@ void writeJpeg(const QImage& image, const QString& fileName, int quality, bool p
     Compressor compressor;
     if (!compressor.run(image.convertToFormat(QImage::Format_RGB888), quality, progressive))
         throw fileError(QStringLiteral("write"), fileName, QString::fromLocal8Bit(compressor.errors.message));
-    FileReplacement file(fileName);
-    if (!file.open())
-        throw fileError(QStringLiteral("create"), fileName, file.errorString());
-    if (!file.write(reinterpret_cast<const char*>(compressor.bytes), qint64(compressor.size)) || !file.commit())
-        throw fileError(QStringLiteral("write"), fileName, file.errorString());
+    writeWholeFile(fileName, reinterpret_cast<const char*>(compressor.bytes), qint64(compressor.size));
 }
 
 QImage readJpeg(const QString& fileName)

@@ -1,7 +1,5 @@
 #include "ItemXml.h"
 
-#include "FileReplacement.h"
-
 #include <QBuffer>
 #include <QImageReader>
 #include <QLocale>
@@ -270,13 +268,4 @@ void writeItem(QXmlStreamWriter& xml, const TemplateItem& item)
         xml.writeCharacters(QString::fromLatin1(png.toBase64()));
     }
     xml.writeEndElement();
-}
-
-void writeWholeFile(const QString& fileName, const QByteArray& bytes)
-{
-    FileReplacement file(fileName);
-    if (!file.open())
-        throw fileError(QStringLiteral("create"), fileName, file.errorString());
-    if (!file.write(bytes) || !file.commit())
-        throw fileError(QStringLiteral("write"), fileName, file.errorString());
 }

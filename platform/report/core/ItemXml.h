@@ -16,10 +16,6 @@ class QXmlStreamWriter;
 // Positions and sizes in 0.1 mm; attributes left out take the defaults of TemplateItem.
 void writeItem(QXmlStreamWriter& xml, const TemplateItem& item);
 
-// Writes the file whole through FileReplacement; raises EInOutError when it cannot be written, and
-// a file of that name stays as it was.
-void writeWholeFile(const QString& fileName, const QByteArray& bytes);
-
 // Reads pages and their items from XML, element by element, within the bounds that keep a damaged
 // file from costing gigabytes or leading the painter into numbers it cannot hold: pages between
 // 10 mm and 2 m, items that meet the box of ten pages around their page, pictures of at most

@@ -1,5 +1,6 @@
 #include "PrintFile.h"
 
+#include "FileReplacement.h"
 #include "ItemXml.h"
 
 #include <QFile>

@@ -45,9 +45,5 @@ void exportPagesToPdf(const QList<ReportPage>& pages, const QString& fileName, c
                 progress(int(number + 1));
         }
     }
-    FileReplacement file(fileName);
-    if (!file.open())
-        throw fileError(QStringLiteral("create"), fileName, file.errorString());
-    if (!file.write(mendPdfTextMaps(buffer.buffer())) || !file.commit())
-        throw fileError(QStringLiteral("write"), fileName, file.errorString());
+    writeWholeFile(fileName, mendPdfTextMaps(buffer.buffer()));
 }

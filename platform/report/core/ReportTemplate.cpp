@@ -1,5 +1,6 @@
 #include "ReportTemplate.h"
 
+#include "FileReplacement.h"
 #include "ItemXml.h"
 
 #include <QBuffer>
