@@ -7,22 +7,10 @@
 #include "shell.h"
 #include "xls.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <exception>
 
 namespace {
-
-// How often the window gets to repaint during a long export.
-constexpr qint64 kRepaintMs = 40;
-
-// The hour-glass for as long as it lives.
-struct BusyCursor
-{
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // One cell of a record, its kind chosen by the type of its field. Integers that a 16-bit
 // INTEGER cell cannot hold are written as numbers.
@@ -42,7 +30,7 @@ void writeCell(XlsHandle xls, int row, int column, const Field& field)
     }
 }
 
-void writeSheet(XlsHandle xls, Query& dataset, const DataGrid* grid)
+void writeSheet(XlsHandle xls, Query& dataset, const DataGrid* grid, BusyInputScope& busy)
 {
     const QueryModel* model = grid->queryModel();
     XlsWriteFormat(xls, QStringLiteral("yyyy-mm-dd hh:mm:ss"));
@@ -56,10 +44,8 @@ void writeSheet(XlsHandle xls, Query& dataset, const DataGrid* grid)
         fields << (visible ? dataset.fieldIndex(model->fieldOf(column)) : -1);
     }
 
-    // The window repaints now and then during a long export; the caller holds the input back, so
-    // that no command can change the list under the walk.
-    QElapsedTimer sinceRepaint;
-    sinceRepaint.start();
+    // The window repaints now and then during a long export; the input is held back, so that no
+    // command can change the list under the walk.
     const int records = dataset.recordCount();
     for (int record = 0; record < records; ++record) {
         for (int column = 0; column < fields.size(); ++column) {
@@ -71,10 +57,7 @@ void writeSheet(XlsHandle xls, Query& dataset, const DataGrid* grid)
             } catch (const std::exception&) {
             }
         }
-        if (sinceRepaint.elapsed() >= kRepaintMs) {
-            shell::processMessages();
-            sinceRepaint.restart();
-        }
+        busy.letWindowsRepaint();
     }
 }
 
@@ -94,11 +77,11 @@ void SaveGridAsXls(Query& dataset, DataGrid* grid)
     if (fileName.isEmpty())
         return;
     {
-        BusyCursor busy;
-        const BusyInputScope noInput;
+        const BusyCursor cursor;
+        BusyInputScope busy;
         XlsHandle xls = XlsBegin(fileName);
         try {
-            writeSheet(xls, dataset, grid);
+            writeSheet(xls, dataset, grid, busy);
         } catch (...) {
             XlsAbandon(xls);
             dataset.first();

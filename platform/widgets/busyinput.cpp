@@ -1,9 +1,14 @@
 #include "busyinput.h"
 
+#include "shell.h"
+
 #include <QApplication>
 #include <QEvent>
 
 namespace {
+
+// How often the windows get to repaint during a long operation.
+constexpr qint64 kRepaintMs = 40;
 
 bool isUserInput(const QEvent& event)
 {
@@ -50,9 +55,18 @@ BusyInputScope::BusyInputScope()
     for (QWidget* window : QApplication::topLevelWidgets())
         m_heldBack.append(window);
     qApp->installEventFilter(this);
+    m_sinceRepaint.start();
 }
 
 BusyInputScope::~BusyInputScope() { qApp->removeEventFilter(this); }
+
+void BusyInputScope::letWindowsRepaint()
+{
+    if (m_sinceRepaint.elapsed() < kRepaintMs)
+        return;
+    shell::processMessages();
+    m_sinceRepaint.restart();
+}
 
 bool BusyInputScope::eventFilter(QObject* watched, QEvent* event)
 {
@@ -68,3 +82,7 @@ bool BusyInputScope::eventFilter(QObject* watched, QEvent* event)
         event->accept(); // the key goes to the widget, where it is dropped, and starts no shortcut
     return true;
 }
+
+BusyCursor::BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+
+BusyCursor::~BusyCursor() { QApplication::restoreOverrideCursor(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -17,9 +18,23 @@ public:
     BusyInputScope(const BusyInputScope&) = delete;
     BusyInputScope& operator=(const BusyInputScope&) = delete;
 
+    // Lets pending events run, so that the windows repaint, once 40 ms have passed since they last
+    // did; a long operation calls it after each step.
+    void letWindowsRepaint();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QList<QPointer<QWidget>> m_heldBack;
+    QElapsedTimer m_sinceRepaint;
+};
+
+// The hour-glass for as long as it lives.
+struct BusyCursor
+{
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
 };

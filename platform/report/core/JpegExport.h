@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReportPdf.h"
+#include "ReportPages.h"
 
 #include <QStringList>
 

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QPageLayout>
+#include <functional>
 
 class QPainter;
 class Query;
@@ -43,6 +44,10 @@ void paintItem(QPainter& painter, const TemplateItem& item);
 
 // The font of a text item at its own size, in the page's units (0.1 mm).
 QFont itemFont(const TemplateItem& item);
+
+// Runs after each page of a long export is done, with the number of pages done; callers let the
+// window repaint there.
+using PageProgress = std::function<void(int pagesDone)>;
 
 // How a text item is drawn into its box: the font and the drawing flags.
 struct TextFit

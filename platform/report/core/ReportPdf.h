@@ -2,12 +2,6 @@
 
 #include "ReportPages.h"
 
-#include <functional>
-
-// Runs after each page of a long export is done, with the number of pages done; callers let the
-// window repaint there.
-using PageProgress = std::function<void(int pagesDone)>;
-
 // The prepared pages as one PDF file: every page at its own size (a page of 210 x 140 mm is a page
 // of 595 x 397 points), painted as it prints, its texts kept as text that a reader can search and
 // copy. The file is put in place whole: an existing file of that name stays as it was until the

@@ -1,17 +1,11 @@
 #include "PreviewExport.h"
 
 #include "JpegExport.h"
+#include "ReportPdf.h"
 #include "busyinput.h"
 #include "shell.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QScopeGuard>
-
 namespace {
-
-// How often the window gets to repaint during a long export.
-constexpr qint64 kRepaintMs = 40;
 
 enum Type { Pdf, Jpeg };
 
@@ -25,17 +19,9 @@ void exportPreviewPages(const QList<ReportPage>& pages)
     if (choice.fileName.isEmpty())
         return;
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    const BusyInputScope noInput;
-    QElapsedTimer sinceRepaint;
-    sinceRepaint.start();
-    const PageProgress repaint = [&sinceRepaint](int) {
-        if (sinceRepaint.elapsed() >= kRepaintMs) {
-            shell::processMessages();
-            sinceRepaint.restart();
-        }
-    };
+    const BusyCursor cursor;
+    BusyInputScope busy;
+    const PageProgress repaint = [&busy](int) { busy.letWindowsRepaint(); };
     if (choice.type == Jpeg)
         exportPagesToJpegFile(pages, choice.fileName, repaint);
     else
