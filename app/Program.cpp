@@ -13,6 +13,8 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <csignal>
+
 namespace {
 
 // The toolkit's own texts (context menus, the buttons of message boxes, the file and print dialogs)
@@ -29,6 +31,9 @@ void loadToolkitTranslations()
 
 int RunProgram()
 {
+    // A write beyond the process's file-size limit fails like a write to a full disk, and is
+    // reported as such, instead of ending the program with the operator's unsaved form.
+    std::signal(SIGXFSZ, SIG_IGN);
     loadToolkitTranslations();
     registerSongFont();
     enterClicksFocusedButton();

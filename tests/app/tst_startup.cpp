@@ -15,6 +15,8 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include <sys/resource.h>
+
 // The whole program from start to end: the order of its objects, the login, the main window,
 // and the settings written at the end.
 class TestStartup : public QObject
@@ -123,6 +125,31 @@ private slots:
         whenModal([](QWidget*) { Formdl->BitBtn2->click(); });
         QVERIFY(!runProgram());
         QVERIFY(QFile::exists(folder.iniFile()));
+    }
+
+    // A file-size limit of the process (set here without the test's own handling of its signal)
+    // makes the settings write at the end fail like a full disk: an error box, the old settings
+    // file kept whole, and the program ends as it should instead of being killed by the limit.
+    void fileSizeLimitIsAWriteErrorNotTheEnd()
+    {
+        ProgramFolder folder(true, false);
+        const QByteArray before("[Judge]\nss_czy=005\nbdyzjdy=1\n");
+        QVERIFY(writeBytes(folder.iniFile(), before));
+        shell::Script script;
+        whenModal([](QWidget*) { Formdl->BitBtn2->click(); });
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        const rlimit limit{16, old.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const bool shown = runProgram();
+        setrlimit(RLIMIT_FSIZE, &old);
+        QVERIFY(!shown);
+        QVERIFY(!script.boxes().isEmpty()); // each write of the settings says so
+        for (const auto& box : script.boxes()) {
+            QCOMPARE(box.kind, shell::Box::Error);
+            QCOMPARE(box.text, QStringLiteral("Unable to write to ") + folder.iniFile());
+        }
+        QCOMPARE(readBytes(folder.iniFile()), before);
     }
 
     // A database file that is missing, empty or holds other bytes: the login says "data error",
