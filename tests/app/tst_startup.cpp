@@ -15,8 +15,6 @@
 #include <QTabWidget>
 #include <QtTest>
 
-#include <sys/resource.h>
-
 // The whole program from start to end: the order of its objects, the login, the main window,
 // and the settings written at the end.
 class TestStartup : public QObject
@@ -127,9 +125,9 @@ private slots:
         QVERIFY(QFile::exists(folder.iniFile()));
     }
 
-    // A file-size limit of the process (set here without the test's own handling of its signal)
-    // makes the settings write at the end fail like a full disk: an error box, the old settings
-    // file kept whole, and the program ends as it should instead of being killed by the limit.
+    // A file-size limit of the process, with its signal as the program leaves it, makes the
+    // settings write at the end fail like a full disk: an error box, the old settings file kept
+    // whole, and the program ends as it should instead of being killed by the limit.
     void fileSizeLimitIsAWriteErrorNotTheEnd()
     {
         ProgramFolder folder(true, false);
@@ -137,13 +135,10 @@ private slots:
         QVERIFY(writeBytes(folder.iniFile(), before));
         shell::Script script;
         whenModal([](QWidget*) { Formdl->BitBtn2->click(); });
-        rlimit old{};
-        getrlimit(RLIMIT_FSIZE, &old);
-        const rlimit limit{16, old.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        const bool shown = runProgram();
-        setrlimit(RLIMIT_FSIZE, &old);
-        QVERIFY(!shown);
+        {
+            FileSizeLimit fullDisk(16, FileSizeLimit::KeepSignal);
+            QVERIFY(!runProgram());
+        }
         QVERIFY(!script.boxes().isEmpty()); // each write of the settings says so
         for (const auto& box : script.boxes()) {
             QCOMPARE(box.kind, shell::Box::Error);

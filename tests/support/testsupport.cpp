@@ -38,7 +38,8 @@ ZoneScope::~ZoneScope()
     tzset();
 }
 
-FileSizeLimit::FileSizeLimit(rlim_t bytes) : m_oldHandler(std::signal(SIGXFSZ, SIG_IGN))
+FileSizeLimit::FileSizeLimit(rlim_t bytes, Signal signal)
+    : m_signal(signal), m_oldHandler(signal == IgnoreSignal ? std::signal(SIGXFSZ, SIG_IGN) : SIG_DFL)
 {
     getrlimit(RLIMIT_FSIZE, &m_old);
     const rlimit limit{bytes, m_old.rlim_max};
@@ -48,7 +49,8 @@ FileSizeLimit::FileSizeLimit(rlim_t bytes) : m_oldHandler(std::signal(SIGXFSZ, S
 FileSizeLimit::~FileSizeLimit()
 {
     setrlimit(RLIMIT_FSIZE, &m_old);
-    std::signal(SIGXFSZ, m_oldHandler);
+    if (m_signal == IgnoreSignal)
+        std::signal(SIGXFSZ, m_oldHandler);
 }
 
 QByteArray hexBytes(const QByteArray& bytes)

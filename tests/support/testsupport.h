@@ -29,17 +29,20 @@ private:
 };
 
 // While it lives, files of this process cannot grow beyond the given size, as on a full disk:
-// writes beyond it fail with "File too large" instead of ending the process.
+// writes beyond it fail with "File too large" instead of ending the process. With KeepSignal the
+// limit's signal is left as the process handles it, for a test of the program's own handling.
 class FileSizeLimit
 {
 public:
-    explicit FileSizeLimit(rlim_t bytes);
+    enum Signal { IgnoreSignal, KeepSignal };
+    explicit FileSizeLimit(rlim_t bytes, Signal signal = IgnoreSignal);
     ~FileSizeLimit();
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
 private:
     rlimit m_old{};
+    Signal m_signal;
     void (*m_oldHandler)(int);
 };
 
