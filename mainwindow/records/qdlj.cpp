@@ -4,7 +4,6 @@
 #include "permissions.h"
 #include "shell.h"
 #include "widgets.h"
-#include "xtbf.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -56,7 +55,7 @@ QString currentFolderOf(const QList<Drive>& drives, int drive)
 
 }
 
-Tqdljfm::Tqdljfm(TFormxtbf* owner) : QDialog(owner), m_owner(owner)
+Tqdljfm::Tqdljfm(QWidget* owner, QLineEdit* folderField) : QDialog(owner), m_folderField(folderField)
 {
     setUpDialog(this, {QStringLiteral("qdljfm"), QStringLiteral("确定路径"), QSize(410, 348), 12, true});
 
@@ -92,14 +91,9 @@ Tqdljfm::Tqdljfm(TFormxtbf* owner) : QDialog(owner), m_owner(owner)
     m_drives = driveLetters(mountedVolumes(), QDir::homePath());
     for (const Drive& drive : m_drives)
         DriveComboBox1->addItem(style()->standardIcon(QStyle::SP_DriveHDIcon), drive.text());
-    const QString working = QDir::cleanPath(workingFolder());
-    const int drive = readable(working) ? driveOf(m_drives, working) : -1;
-    if (drive >= 0) {
-        selectDrive(drive);
-        openFolder(working);
-    } else if (!m_drives.isEmpty()) {
-        selectDrive(0);
-        openFolder(currentFolderOf(m_drives, 0));
+    if (!m_drives.isEmpty()) {
+        const QString working = QDir::cleanPath(workingFolder());
+        moveToDrive(readable(working) ? qMax(0, driveOf(m_drives, working)) : 0);
     }
 
     connect(DriveComboBox1, &QComboBox::activated, this, [this](int index) { guarded([this, index] { chooseDrive(index); }); });
@@ -125,24 +119,21 @@ void Tqdljfm::chooseDrive(int index)
         chooseDriveC();
         return;
     }
-    selectDrive(index);
-    openFolder(currentFolderOf(m_drives, index));
+    moveToDrive(index);
     DriveComboBox1Change();
 }
 
 void Tqdljfm::chooseDriveC()
 {
-    if (m_drives.isEmpty())
-        return;
-    selectDrive(0);
-    openFolder(currentFolderOf(m_drives, 0));
-    DriveComboBox1Change();
+    if (!m_drives.isEmpty())
+        moveToDrive(0);
 }
 
-void Tqdljfm::selectDrive(int index)
+void Tqdljfm::moveToDrive(int index)
 {
     m_drive = index;
     DriveComboBox1->setCurrentIndex(index);
+    openFolder(currentFolderOf(m_drives, index));
 }
 
 void Tqdljfm::DriveComboBox1Change()
@@ -218,6 +209,6 @@ void Tqdljfm::BitBtn2Click()
                           shell::Icon::Information);
         folder += QLatin1Char('a');
     }
-    m_owner->Edit1->setText(folder);
+    m_folderField->setText(folder);
     accept();
 }

@@ -6,9 +6,9 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QPushButton;
-class TFormxtbf;
 
 // The folder chooser "确定路径" of the backup dialog: a drive box over the mounted volumes, the
 // folder list (a double-click opens a folder) and the database files of the folder open in it.
@@ -20,8 +20,8 @@ class Tqdljfm : public QDialog
     Q_OBJECT
 
 public:
-    // The chooser writes its folder into the owner's folder field.
-    explicit Tqdljfm(TFormxtbf* owner);
+    // The chooser writes its folder into the folder field of the dialog that owns it.
+    Tqdljfm(QWidget* owner, QLineEdit* folderField);
 
     // Handlers of the dialog.
     void DriveComboBox1Change(); // after a drive was chosen and the lists moved to it
@@ -35,7 +35,6 @@ public:
     void openFolder(const QString& folder);
     // The folder open in the folder list.
     QString Directory() const { return m_folder; }
-    const QList<Drive>& drives() const { return m_drives; }
 
     QComboBox* DriveComboBox1;      // the drive
     QListWidget* DirectoryListBox1; // the folders: the open one, its parents and its subfolders
@@ -47,11 +46,12 @@ public:
 private:
     // Chooses drive "c" without the drive checks, as the checks fall back to it.
     void chooseDriveC();
-    void selectDrive(int index);
+    // Selects the drive in the drive box and moves the lists to its current folder.
+    void moveToDrive(int index);
     void fillFolderList();
     void fillFileList();
 
-    TFormxtbf* m_owner;
+    QLineEdit* m_folderField;
     QList<Drive> m_drives;
     int m_drive = 0;
     QString m_folder;

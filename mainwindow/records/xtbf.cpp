@@ -123,7 +123,7 @@ void TFormxtbf::Edit1KeyPress(QChar& key)
 
 void TFormxtbf::BitBtn4Click()
 {
-    Tqdljfm qdljfm(this);
+    Tqdljfm qdljfm(this, Edit1);
     qdljfm.exec();
 }
 

@@ -117,7 +117,7 @@ private slots:
         QTest::newRow("backup") << Opener([] { return new TFormxtbf(Formmain); }) << "Formxtbf";
         QTest::newRow("folder chooser") << Opener([] {
             auto* backup = new TFormxtbf(Formmain);
-            new Tqdljfm(backup);
+            new Tqdljfm(backup, backup->Edit1);
             return backup;
         }) << "qdljfm";
         QTest::newRow("support") << Opener([] { return new TFormzxbz(Formmain); }) << "Formzxbz";

@@ -39,7 +39,7 @@ class TestFolderChooser : public QObject
 
     void openChooser()
     {
-        chooser = std::make_unique<Tqdljfm>(backup.get());
+        chooser = std::make_unique<Tqdljfm>(backup.get(), backup->Edit1);
         chooser->show();
     }
     QString boxes(const shell::Script& script) const
@@ -134,6 +134,23 @@ private slots:
         QCOMPARE(chooser->Directory(), volume(folder));
         QCOMPARE(chooser->DriveComboBox1->currentIndex(), folder.front() == u'c' ? 0 : drive);
         QCOMPARE(QFileInfo::exists(stick + QStringLiteral("/data")), prepare == QLatin1String("data"));
+    }
+
+    // Drive c itself a write-protected stick (the system started from one): a refused drive returns
+    // to c once, with its one message, and c is not tested again.
+    void refusedDriveReturnsToAWriteProtectedDriveC()
+    {
+        setMountedVolumes({{volume("c"), "LIVE", DriveType::Removable}, {volume("e"), "DISC", DriveType::CdRom}});
+        const QString work = volume("c/work");
+        QFile::setPermissions(work, QFile::ReadOwner | QFile::ExeOwner);
+        auto restore = qScopeGuard([&] { QFile::setPermissions(work, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+        openChooser();
+        shell::Script script;
+
+        emit chooser->DriveComboBox1->activated(1);
+        QCOMPARE(script.texts(), QStringList{QStringLiteral("光盘是只读的存储器，不能保存!")});
+        QCOMPARE(chooser->Directory(), work);
+        QCOMPARE(chooser->DriveComboBox1->currentIndex(), 0);
     }
 
     // Each drive opens on the folder last open there.
