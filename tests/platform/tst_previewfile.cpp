@@ -124,7 +124,9 @@ private slots:
         QTest::addColumn<QByteArray>("from");
         QTest::addColumn<QByteArray>("to");
         QTest::addColumn<QString>("message"); // %1: the file
-        const QByteArray pictures = "<image x=\"0\" y=\"0\" w=\"10\" h=\"10\">" + whitePng(4000) + "</image>";
+        QByteArray pictures; // seven different pictures of 16 megapixels each
+        for (int side = 4000; side < 4007; ++side)
+            pictures += "<image x=\"0\" y=\"0\" w=\"10\" h=\"10\">" + whitePng(side) + "</image>";
         QTest::newRow("not a print file") << QByteArray() << QByteArray("PK\3\4 a zip file")
                                           << QStringLiteral("%1 不是打印文件。");
         QTest::newRow("a template") << QByteArray("<qrp version=\"1\" pages=\"3\">") << QByteArray("<template width=\"2100\" height=\"1400\">")
@@ -144,8 +146,7 @@ private slots:
         QTest::newRow("item far off the page") << QByteArray("x=\"100\"") << QByteArray("x=\"2000000000\"")
                                                << QStringLiteral("打印文件 %1 已损坏（第 \\d+ 行）：项目远在页面之外");
         QTest::newRow("pictures over 100 megapixels") << QByteArray("</page>")
-                                                      << pictures + pictures + pictures + pictures + pictures + pictures
-                                                             + pictures + "</page>"
+                                                      << pictures + "</page>"
                                                       << QStringLiteral("打印文件 %1 已损坏（第 \\d+ 行）：图片合计超过 1 亿像素");
     }
     void aBadFileLeavesThePreviewAsItWas()

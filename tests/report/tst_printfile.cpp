@@ -77,6 +77,34 @@ private slots:
         QVERIFY(readBytes(file).startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<qrp version=\"1\" pages=\"3\">"));
     }
 
+    // A batch prepared from a template with a picture shows that picture on every page: 400 pages
+    // of a picture of half a megapixel save and open again, the picture stored once among them
+    // against the budget and shared by the pages read back.
+    void onePictureOnEveryPageOpensAgain()
+    {
+        TemplateItem picture;
+        picture.kind = TemplateItem::Kind::Image;
+        picture.rect = QRect(0, 0, 2410, 1400);
+        picture.image = QImage(911, 529, QImage::Format_ARGB32);
+        picture.image.fill(qRgba(230, 240, 250, 255));
+        picture.image.setPixel(5, 5, qRgba(255, 0, 0, 255)); // not one colour throughout
+        const QList<ReportPage> pages(400, ReportPage{QSize(2410, 1400), {picture}});
+        const QString file = path(QStringLiteral("pictures.qrp"));
+        writePrintFile(file, pages);
+        const QList<ReportPage> read = readPrintFile(file);
+        comparePages(read, pages);
+        QCOMPARE(read.last().items.first().image.cacheKey(), read.first().items.first().image.cacheKey());
+    }
+
+    // A print file without pages would not open again: none is written, an older file stays.
+    void noPagesNoFile()
+    {
+        const QString file = path(QStringLiteral("none.qrp"));
+        QVERIFY(writeBytes(file, kOlderFile));
+        QVERIFY_THROWS_EXCEPTION(EPrintFileError, writePrintFile(file, {}));
+        QCOMPARE(readBytes(file), kOlderFile);
+    }
+
     // On a full disk the write fails with the file's name and the older file stays as it was.
     void aFullDiskKeepsTheOlderFile_data()
     {

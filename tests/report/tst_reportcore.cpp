@@ -272,7 +272,8 @@ private slots:
                                                  << "项目远在页面之外";
         QTest::newRow("item beyond numbers") << head + "  <text x=\"2147483000\" y=\"0\" w=\"1000\" h=\"9\">a</text>\n</template>"
                                              << 3 << "项目的位置超出范围";
-        QTest::newRow("pictures beyond the budget") << head + picture(QSize(6000, 5000)).repeated(3) + picture(QSize(2000, 5001))
+        QTest::newRow("pictures beyond the budget") << head + picture(QSize(6000, 5000)) + picture(QSize(6000, 5001))
+                                                           + picture(QSize(6000, 5002)) + picture(QSize(2000, 5001))
                                                            + "</template>"
                                                     << 6 << "图片合计超过 1 亿像素";
     }

@@ -96,6 +96,7 @@ int ItemXmlReader::number(const QString& name, int minimum, std::optional<int> d
 
 QSize ItemXmlReader::pageSize()
 {
+    checkAttributes({QStringLiteral("width"), QStringLiteral("height")});
     return QSize(pageLength(QStringLiteral("width"), QStringLiteral("宽度")),
                  pageLength(QStringLiteral("height"), QStringLiteral("高度")));
 }
@@ -193,11 +194,15 @@ void ItemXmlReader::readText(TemplateItem& item)
 }
 
 // Takes the picture's size from its PNG header and keeps its bytes for decoding at the end; the
-// pictures together must stay within the budget.
+// pictures together must stay within the budget. Bytes met before are the picture met before.
 void ItemXmlReader::readPicture()
 {
     const qint64 line = m_xml.lineNumber();
     QByteArray png = QByteArray::fromBase64(elementText().toLatin1());
+    if (const auto known = m_pictureOfPng.constFind(png); known != m_pictureOfPng.cend()) {
+        m_itemPictures.append(*known);
+        return;
+    }
     QBuffer buffer(&png);
     const QSize size = QImageReader(&buffer, "png").size();
     if (size.isEmpty())
@@ -205,7 +210,9 @@ void ItemXmlReader::readPicture()
     m_pixels += qint64(size.width()) * size.height();
     if (m_pixels > kImagePixels)
         failAt(line, QStringLiteral("图片合计超过 1 亿像素"));
-    m_pictures.append({std::move(png), line});
+    m_pictureOfPng.insert(png, m_pictures.size());
+    m_itemPictures.append(m_pictures.size());
+    m_pictures.append({std::move(png), line, QImage()});
 }
 
 void ItemXmlReader::decodePictures(QList<TemplateItem>& items)
@@ -213,11 +220,13 @@ void ItemXmlReader::decodePictures(QList<TemplateItem>& items)
     for (TemplateItem& item : items) {
         if (item.kind != TemplateItem::Kind::Image)
             continue;
-        Picture& picture = m_pictures[m_decoded++];
-        if (!item.image.loadFromData(picture.png, "PNG"))
-            failAt(picture.line, QStringLiteral("图片数据无法解码"));
-        item.image.convertTo(QImage::Format_ARGB32);
-        picture.png.clear();
+        Picture& picture = m_pictures[m_itemPictures.at(m_decoded++)];
+        if (picture.image.isNull()) {
+            if (!picture.image.loadFromData(picture.png, "PNG"))
+                failAt(picture.line, QStringLiteral("图片数据无法解码"));
+            picture.image.convertTo(QImage::Format_ARGB32);
+        }
+        item.image = picture.image;
     }
 }
 
@@ -229,43 +238,52 @@ QString ItemXmlReader::elementText()
     return text;
 }
 
-void writeItem(QXmlStreamWriter& xml, const TemplateItem& item)
+void ItemXmlWriter::write(const TemplateItem& item)
 {
-    xml.writeStartElement(kKinds[int(item.kind)].name);
-    xml.writeAttribute(QStringLiteral("x"), QString::number(item.rect.x()));
-    xml.writeAttribute(QStringLiteral("y"), QString::number(item.rect.y()));
-    xml.writeAttribute(QStringLiteral("w"), QString::number(item.rect.width()));
-    xml.writeAttribute(QStringLiteral("h"), QString::number(item.rect.height()));
+    m_xml.writeStartElement(kKinds[int(item.kind)].name);
+    m_xml.writeAttribute(QStringLiteral("x"), QString::number(item.rect.x()));
+    m_xml.writeAttribute(QStringLiteral("y"), QString::number(item.rect.y()));
+    m_xml.writeAttribute(QStringLiteral("w"), QString::number(item.rect.width()));
+    m_xml.writeAttribute(QStringLiteral("h"), QString::number(item.rect.height()));
     switch (item.kind) {
     case TemplateItem::Kind::Text:
         if (item.fontFamily != kDefaults.fontFamily)
-            xml.writeAttribute(QStringLiteral("font"), item.fontFamily);
+            m_xml.writeAttribute(QStringLiteral("font"), item.fontFamily);
         if (item.fontPoints != kDefaults.fontPoints)
-            xml.writeAttribute(QStringLiteral("size"), QString::number(item.fontPoints, 'g', 12));
+            m_xml.writeAttribute(QStringLiteral("size"), QString::number(item.fontPoints, 'g', 12));
         if (item.bold)
-            xml.writeAttribute(QStringLiteral("bold"), QStringLiteral("yes"));
+            m_xml.writeAttribute(QStringLiteral("bold"), QStringLiteral("yes"));
         if (!(item.alignment & Qt::AlignLeft))
-            xml.writeAttribute(QStringLiteral("align"), alignmentName(item.alignment, kHorizontal));
+            m_xml.writeAttribute(QStringLiteral("align"), alignmentName(item.alignment, kHorizontal));
         if (!(item.alignment & Qt::AlignVCenter))
-            xml.writeAttribute(QStringLiteral("valign"), alignmentName(item.alignment, kVertical));
+            m_xml.writeAttribute(QStringLiteral("valign"), alignmentName(item.alignment, kVertical));
         break;
     case TemplateItem::Kind::Line:
     case TemplateItem::Kind::Rect:
         if (item.lineWidth != kDefaults.lineWidth)
-            xml.writeAttribute(QStringLiteral("pen"), QString::number(item.lineWidth));
+            m_xml.writeAttribute(QStringLiteral("pen"), QString::number(item.lineWidth));
         break;
     case TemplateItem::Kind::Image: break;
     }
     if (!item.printable)
-        xml.writeAttribute(QStringLiteral("print"), QStringLiteral("no"));
+        m_xml.writeAttribute(QStringLiteral("print"), QStringLiteral("no"));
     if (item.kind == TemplateItem::Kind::Text) {
-        xml.writeCharacters(item.text);
+        m_xml.writeCharacters(item.text);
     } else if (item.kind == TemplateItem::Kind::Image) {
+        m_xml.writeCharacters(pictureText(item.image));
+    }
+    m_xml.writeEndElement();
+}
+
+QString ItemXmlWriter::pictureText(const QImage& image)
+{
+    auto known = m_pictures.find(image.cacheKey());
+    if (known == m_pictures.end()) {
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
-        item.image.save(&buffer, "PNG");
-        xml.writeCharacters(QString::fromLatin1(png.toBase64()));
+        image.save(&buffer, "PNG");
+        known = m_pictures.insert(image.cacheKey(), QString::fromLatin1(png.toBase64()));
     }
-    xml.writeEndElement();
+    return *known;
 }

@@ -2,6 +2,7 @@
 
 #include "ReportTemplate.h"
 
+#include <QHash>
 #include <QXmlStreamReader>
 #include <optional>
 
@@ -13,13 +14,26 @@ class QXmlStreamWriter;
 //   <line x= y= w= h= pen="3"/>                  from (x, y) to (x + w, y + h)
 //   <rect x= y= w= h= pen="3"/>
 //   <image x= y= w= h= print="no">PNG, base64</image>
-// Positions and sizes in 0.1 mm; attributes left out take the defaults of TemplateItem.
-void writeItem(QXmlStreamWriter& xml, const TemplateItem& item);
+// Positions and sizes in 0.1 mm; attributes left out take the defaults of TemplateItem. A picture
+// that many items show (the same image on every page of a batch) is encoded once.
+class ItemXmlWriter
+{
+public:
+    explicit ItemXmlWriter(QXmlStreamWriter& xml) : m_xml(xml) {}
+    void write(const TemplateItem& item);
+
+private:
+    QString pictureText(const QImage& image);
+
+    QXmlStreamWriter& m_xml;
+    QHash<qint64, QString> m_pictures; // base64 PNG by the image's cache key, which copies share
+};
 
 // Reads pages and their items from XML, element by element, within the bounds that keep a damaged
 // file from costing gigabytes or leading the painter into numbers it cannot hold: pages between
 // 10 mm and 2 m, items that meet the box of ten pages around their page, pictures of at most
-// 100 megapixels together, measured from their PNG headers before any is decoded. The first fault
+// 100 megapixels together, measured from their PNG headers before any is decoded. A picture that
+// many items show is counted and decoded once, and its items share the image. The first fault
 // ends the reading through failAt, which a file's reader makes into its own error.
 class ItemXmlReader
 {
@@ -33,7 +47,7 @@ protected:
     [[noreturn]] void fail(const QString& what) const
     {
         failAt(m_xml.lineNumber(), what);
-        Q_UNREACHABLE();
+        Q_UNREACHABLE(); // a virtual's [[noreturn]] does not carry over to the compiler's check here
     }
     // The fault of the XML itself, once the reader has stopped on one.
     QString xmlFault() const;
@@ -42,7 +56,7 @@ protected:
     void checkAttributes(const QStringList& known);
     // A whole number of at least the minimum; a missing attribute gives the default.
     int number(const QString& name, int minimum, std::optional<int> defaultValue = std::nullopt);
-    // The page size of the current element's attributes "width" and "height".
+    // The page size of the current element's attributes "width" and "height", its only ones.
     QSize pageSize();
     // The item of the current element on a page of the size; its picture is decoded later.
     TemplateItem item(const QSize& page);
@@ -53,11 +67,13 @@ protected:
     QXmlStreamReader m_xml;
 
 private:
-    // A picture read from the file and not yet decoded: its PNG bytes and the line of its element.
+    // A picture read from the file: its PNG bytes and the line of its first element, then, once
+    // decoded, its image.
     struct Picture
     {
         QByteArray png;
         qint64 line;
+        QImage image;
     };
 
     QString attribute(const QString& name) const { return m_xml.attributes().value(name).toString(); }
@@ -71,6 +87,8 @@ private:
 
     QString m_owner;
     qint64 m_pixels = 0;
-    QList<Picture> m_pictures;
+    QList<Picture> m_pictures;                    // each picture once, in the order first read
+    QHash<QByteArray, qsizetype> m_pictureOfPng;  // where the picture of these PNG bytes is kept
+    QList<qsizetype> m_itemPictures;              // the picture of each image item, in reading order
     qsizetype m_decoded = 0;
 };

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QXmlStreamWriter>
+#include <numeric>
 
 namespace {
 
@@ -62,7 +63,6 @@ private:
 
     ReportPage page()
     {
-        checkAttributes({QStringLiteral("width"), QStringLiteral("height")});
         ReportPage page;
         page.size = pageSize();
         while (m_xml.readNextStartElement()) {
@@ -81,8 +81,14 @@ private:
 
 void writePrintFile(const QString& fileName, const QList<ReportPage>& pages)
 {
+    if (pages.isEmpty())
+        throw EPrintFileError(QStringLiteral("没有页面，不能保存打印文件。"));
     if (pages.size() > kPrintFilePages)
         throw EPrintFileError(QStringLiteral("打印文件最多保存 %1 页，这里有 %2 页。").arg(kPrintFilePages).arg(pages.size()));
+    const qint64 items = std::accumulate(pages.cbegin(), pages.cend(), qint64(0),
+                                         [](qint64 sum, const ReportPage& page) { return sum + page.items.size(); });
+    if (items > kPrintFileItems)
+        throw EPrintFileError(QStringLiteral("打印文件最多保存 %1 个项目，这里有 %2 个。").arg(kPrintFileItems).arg(items));
     QByteArray text;
     QXmlStreamWriter xml(&text);
     xml.setAutoFormatting(true);
@@ -90,12 +96,13 @@ void writePrintFile(const QString& fileName, const QList<ReportPage>& pages)
     xml.writeStartElement(kRoot);
     xml.writeAttribute(QStringLiteral("version"), QString::number(kVersion));
     xml.writeAttribute(QStringLiteral("pages"), QString::number(pages.size()));
+    ItemXmlWriter itemWriter(xml);
     for (const ReportPage& page : pages) {
         xml.writeStartElement(kPage);
         xml.writeAttribute(QStringLiteral("width"), QString::number(page.size.width()));
         xml.writeAttribute(QStringLiteral("height"), QString::number(page.size.height()));
         for (const TemplateItem& item : page.items)
-            writeItem(xml, item);
+            itemWriter.write(item);
         xml.writeEndElement();
     }
     xml.writeEndElement();

@@ -18,8 +18,8 @@ constexpr qint64 kPrintFileItems = 2'000'000;
 constexpr qint64 kPrintFileBytes = 256 * 1024 * 1024;
 
 // Writes the pages as a print file, replacing a file of that name only once the new one is whole.
-// Raises EPrintFileError when the pages are more than a print file holds, and EInOutError when the
-// file cannot be written.
+// Raises EPrintFileError when there are no pages or more pages or items than a print file holds
+// (a file that would not open again), and EInOutError when the file cannot be written.
 void writePrintFile(const QString& fileName, const QList<ReportPage>& pages);
 
 // Reads the pages of a print file. Raises EPrintFileError naming the file: "<file> 不是打印文件。",

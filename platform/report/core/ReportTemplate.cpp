@@ -36,13 +36,14 @@ public:
         ReportTemplate report;
         if (!m_xml.readNextStartElement() || m_xml.name() != kRoot)
             fail(QStringLiteral("文件不以 <%1> 开头").arg(kRoot));
-        checkAttributes({QStringLiteral("width"), QStringLiteral("height")});
         report.pageSize = pageSize();
         while (m_xml.readNextStartElement())
             report.items.append(item(report.pageSize));
         if (m_xml.hasError())
             fail(xmlFault());
-        decodePictures(report.items);
+        // The pictures of a template about to be written were just encoded from their images.
+        if (m_source == Source::File)
+            decodePictures(report.items);
         return report;
     }
 
@@ -77,8 +78,9 @@ void writeTemplate(const QString& fileName, const ReportTemplate& report)
     xml.writeStartElement(kRoot);
     xml.writeAttribute(QStringLiteral("width"), QString::number(report.pageSize.width()));
     xml.writeAttribute(QStringLiteral("height"), QString::number(report.pageSize.height()));
+    ItemXmlWriter items(xml);
     for (const TemplateItem& item : report.items)
-        writeItem(xml, item);
+        items.write(item);
     xml.writeEndElement();
     xml.writeEndDocument();
 
