@@ -10,14 +10,11 @@ namespace {
 
 constexpr int kDotsPerInch = 96;
 constexpr int kQuality = 100;
-constexpr double kTenthsPerInch = 254.0;
 
 // The page painted as it prints into a white RGB image at 96 dpi.
 QImage pageImage(const ReportPage& page)
 {
-    const QSize pixels(qRound(page.size.width() * kDotsPerInch / kTenthsPerInch),
-                       qRound(page.size.height() * kDotsPerInch / kTenthsPerInch));
-    QImage image(pixels, QImage::Format_RGB32);
+    QImage image(pagePixels(page.size, kDotsPerInch), QImage::Format_RGB32);
     const int dotsPerMeter = qRound(kDotsPerInch / 0.0254);
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);

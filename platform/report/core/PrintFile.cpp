@@ -12,6 +12,9 @@ namespace {
 const QString kRoot = QStringLiteral("qrp");
 const QString kPage = QStringLiteral("page");
 constexpr int kVersion = 1;
+constexpr int kPrintFilePages = 10'000;
+constexpr qint64 kPrintFileItems = 2'000'000;
+constexpr qint64 kPrintFileBytes = 256 * 1024 * 1024;
 
 // Reads one print file: the root with its version and page count, then page after page; the first
 // fault ends it with the file and the line. Pictures are decoded only once the whole file has been

@@ -11,11 +11,8 @@ class EPrintFileError : public Exception
     using Exception::Exception;
 };
 
-// The most pages, items and bytes a print file holds: a batch of a few thousand forms fits well;
-// beyond them a file is taken for damaged rather than read into gigabytes.
-constexpr int kPrintFilePages = 10'000;
-constexpr qint64 kPrintFileItems = 2'000'000;
-constexpr qint64 kPrintFileBytes = 256 * 1024 * 1024;
+// A print file holds at most 10,000 pages, 2,000,000 items and 256 MB: a batch of a few thousand
+// forms fits well; beyond them a file is taken for damaged rather than read into gigabytes.
 
 // Writes the pages as a print file, replacing a file of that name only once the new one is whole.
 // Raises EPrintFileError when there are no pages or more pages or items than a print file holds

@@ -107,8 +107,8 @@ TextFit fitText(const TemplateItem& item)
     const int largest = pixelSize(item.fontPoints);
     const int smallest = qMin(largest, pixelSize(kSmallestPoints));
     const int unwrapped = int(item.alignment);
-    if (fits(fontOfSize(item, largest), item, unwrapped))
-        return {fontOfSize(item, largest), unwrapped};
+    if (QFont own = fontOfSize(item, largest); fits(own, item, unwrapped))
+        return {own, unwrapped};
     if (const int size = largestFitting(item, smallest, largest - 1, unwrapped); size >= smallest)
         return {fontOfSize(item, size), unwrapped};
     const QFont floor = fontOfSize(item, smallest);
@@ -164,8 +164,19 @@ QPageLayout pageLayoutFor(QSize pageSize)
     const QSizeF upright(qMin(pageSize.width(), pageSize.height()) / 10.0, qMax(pageSize.width(), pageSize.height()) / 10.0);
     // A standard paper only where the size is exactly its size: the page is never printed on a
     // paper a little larger or smaller.
-    QPageLayout layout(QPageSize(upright, QPageSize::Millimeter, QString(), QPageSize::ExactMatch), lying ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF());
+    return marginlessLayout(QPageSize(upright, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                            lying ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+QPageLayout marginlessLayout(const QPageSize& paper, QPageLayout::Orientation orientation)
+{
+    QPageLayout layout(paper, orientation, QMarginsF());
     layout.setMode(QPageLayout::FullPageMode);
     return layout;
+}
+
+QSize pagePixels(QSize tenths, double dotsPerInch)
+{
+    constexpr double tenthsPerInch = 254.0;
+    return QSize(qRound(tenths.width() * dotsPerInch / tenthsPerInch), qRound(tenths.height() * dotsPerInch / tenthsPerInch));
 }

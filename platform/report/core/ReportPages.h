@@ -65,3 +65,8 @@ TextFit fitText(const TemplateItem& item);
 // The page layout for pages of the size (0.1 mm): that paper, upright or lying by the page's
 // shape, no margins. Printers and PDF files lay their pages out by it.
 QPageLayout pageLayoutFor(QSize pageSize);
+// The paper in the orientation, without margins, the page drawn on the full paper.
+QPageLayout marginlessLayout(const QPageSize& paper, QPageLayout::Orientation orientation);
+
+// A size in 0.1 mm in the pixels of a device of the resolution (dots per inch).
+QSize pagePixels(QSize tenths, double dotsPerInch);

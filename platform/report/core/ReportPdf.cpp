@@ -10,13 +10,11 @@
 namespace {
 
 constexpr int kDotsPerInch = 1200;
-constexpr double kTenthsPerInch = 254.0;
 
 // The page's own size in the writer's pixels, from the paper's corner.
 QRect pageRect(QSize pageSize)
 {
-    return QRect(0, 0, qRound(pageSize.width() * kDotsPerInch / kTenthsPerInch),
-                 qRound(pageSize.height() * kDotsPerInch / kTenthsPerInch));
+    return QRect(QPoint(0, 0), pagePixels(pageSize, kDotsPerInch));
 }
 
 }

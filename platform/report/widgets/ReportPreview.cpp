@@ -293,7 +293,7 @@ void ReportPreview::openPages()
 
 QSize ReportPreview::pageSize() const
 {
-    return m_fromFile ? m_pages.first().size : m_report.reportTemplate().pageSize;
+    return m_pages.isEmpty() ? m_report.reportTemplate().pageSize : m_pages.first().size;
 }
 
 void ReportPreview::find()

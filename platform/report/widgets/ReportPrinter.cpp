@@ -56,10 +56,8 @@ QList<int> printOrder(const QPrinter& printer, int pageCount)
 QRect pageOnPaper(const QPrinter& printer, QSize pageSize)
 {
     const int dpi = printer.resolution();
-    constexpr double tenthsPerInch = 254.0;
     const QMargins margins = printer.pageLayout().marginsPixels(dpi);
-    return QRect(QPoint(margins.left(), margins.top()),
-                 QSize(qRound(pageSize.width() * dpi / tenthsPerInch), qRound(pageSize.height() * dpi / tenthsPerInch)));
+    return QRect(QPoint(margins.left(), margins.top()), pagePixels(pageSize, dpi));
 }
 
 }
@@ -119,9 +117,7 @@ bool ReportPrinter::choose(QWidget* owner, QSize pageSize)
     if (chosen.pageSize().isEquivalentTo(laid.pageSize()) && chosen.orientation() == laid.orientation()) {
         layOut(pageSize);
     } else {
-        QPageLayout paperOnly(chosen.pageSize(), chosen.orientation(), QMarginsF());
-        paperOnly.setMode(QPageLayout::FullPageMode);
-        m_printer.setPageLayout(paperOnly);
+        m_printer.setPageLayout(marginlessLayout(chosen.pageSize(), chosen.orientation()));
         m_printer.setFullPage(true);
     }
     return true;
