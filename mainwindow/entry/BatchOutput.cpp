@@ -92,7 +92,7 @@ void BatchPdf(EntryPage& entry, const BatchProgress& progress)
         return;
     const BusyInputScope noInput;
     const ListWatch watch(qwycx);
-    PrepareExportFolders(entry.lbfiles2);
+    PrepareExportFolders();
     entry.ImageEnMView4.clear();
     int n = 0;
     forEachListed(qwycx, watch, progress, [&](const QString& xh) {

@@ -352,7 +352,7 @@ void EntryPage::BitBtn39Click()
     if (m_exporting)
         return;
     const QScopedValueRollback exporting(m_exporting, true);
-    ExportFormToPdf(form, rmkdst(), lbfiles2, ImageEnMView4);
+    ExportFormToPdf(form, rmkdst(), ImageEnMView4);
 }
 
 void EntryPage::ccbb1Click() { StorePrintOnSave(ccbb1->isChecked()); }

@@ -103,9 +103,7 @@ public:
     QPushButton* print2;   // "print2": the form is added to the print buffer (hidden)
     QPushButton* BitBtn35; // prints the form (hidden)
 
-    // Not shown: the paths found under Exportone by the last export, and the page images of the
-    // last PDF.
-    QStringList lbfiles2;
+    // Not shown: the page images of the last PDF.
     PdfImageList ImageEnMView4;
 
 private:

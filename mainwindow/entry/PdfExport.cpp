@@ -9,6 +9,7 @@
 #include "busyinput.h"
 #include "environment.h"
 #include "errors.h"
+#include "paths.h"
 #include "shell.h"
 
 #include <QDir>
@@ -28,10 +29,7 @@ QString ExportOneFolder() { return AppendBackslash(programSubfolder("Exportone")
 
 QString ExportPdfFolder() { return AppendBackslash(programSubfolder("Exportpdf")); }
 
-QString AppendBackslash(const QString& path)
-{
-    return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
-}
+QString AppendBackslash(const QString& path) { return withTrailingSlash(path); }
 
 bool IsDotOrDotDot(const QString& name) { return name == QLatin1String(".") || name == QLatin1String(".."); }
 
@@ -47,13 +45,13 @@ void ListFolderFiles(const QString& folder, QStringList& lbfiles2)
             ListFolderFiles(p + name, lbfiles2);
 }
 
-void PrepareExportFolders(QStringList& lbfiles2)
+void PrepareExportFolders()
 {
     const QString one = programSubfolder("Exportone");
     QDir().mkdir(one);
     shell::processMessages();
     shell::sleep(200);
-    lbfiles2.clear();
+    QStringList lbfiles2; // the paths found under Exportone
     ListFolderFiles(one, lbfiles2);
     for (const QString& path : std::as_const(lbfiles2))
         if (QFileInfo(path).isFile())
@@ -93,7 +91,7 @@ void SavePdfAndShowFolder(const PdfImageList& ImageEnMView4, const QString& name
     shell::openFolder(programSubfolder("Exportpdf"));
 }
 
-void ExportFormToPdf(EntryForm& form, Report& report, QStringList& lbfiles2, PdfImageList& ImageEnMView4)
+void ExportFormToPdf(EntryForm& form, Report& report, PdfImageList& ImageEnMView4)
 {
     RequireText(form.ComboBox1, QStringLiteral("交款单位不能为空！"));
     RequireText(form.Edit1, QStringLiteral("交款日期不能为空！"));
@@ -101,7 +99,7 @@ void ExportFormToPdf(EntryForm& form, Report& report, QStringList& lbfiles2, Pdf
     if (form.Edit8.isEmpty())
         form.Edit8.setText(QStringLiteral("0"));
     const BusyInputScope noInput;
-    PrepareExportFolders(lbfiles2);
+    PrepareExportFolders();
     const QString xh = form.Edit13.text();
     DeletePageImages(xh);
     WritePrintRow(form);

@@ -27,10 +27,10 @@ bool IsDotOrDotDot(const QString& name);
 // subfolder at any depth. Hidden subfolders and symbolic links to folders are not entered.
 void ListFolderFiles(const QString& folder, QStringList& lbfiles2);
 
-// Makes Exportone when missing and deletes every file in it and in its subfolders (which stay),
-// then makes Exportpdf when missing. Pending window events run twice, each followed by a pause of
+// Makes Exportone when missing and deletes every file that ListFolderFiles finds in it (the
+// subfolders stay), then makes Exportpdf when missing. Pending window events run twice, each followed by a pause of
 // 200 ms. A folder that cannot be made or a file that cannot be deleted is passed over.
-void PrepareExportFolders(QStringList& lbfiles2);
+void PrepareExportFolders();
 
 // Deletes the page images xh + "0001.jpg" and xh + "0002.jpg" of Exportone, where they exist.
 void DeletePageImages(const QString& xh);
@@ -52,4 +52,4 @@ void SavePdfAndShowFolder(const PdfImageList& ImageEnMView4, const QString& name
 // first page as the PDF payer + "_" + xh + ".PDF" in Exportpdf. An empty payer or date is refused
 // before the folders are touched; the refusals and errors of the print buffer row end the export
 // after the folders were prepared. From then on the windows on screen repaint but take no input.
-void ExportFormToPdf(EntryForm& form, Report& report, QStringList& lbfiles2, PdfImageList& ImageEnMView4);
+void ExportFormToPdf(EntryForm& form, Report& report, PdfImageList& ImageEnMView4);

@@ -12,11 +12,6 @@ QString resolveFolder(const QString& text)
     return text.isEmpty() ? QString() : QDir(workingFolder()).absoluteFilePath(text);
 }
 
-QString fileInFolder(const QString& folder, const QString& name)
-{
-    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
-}
-
 bool sameFile(const QString& a, const QString& b)
 {
     struct stat first{};

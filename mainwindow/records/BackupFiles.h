@@ -8,9 +8,6 @@
 // folder; an empty text names no folder (empty).
 QString resolveFolder(const QString& text);
 
-// A file in a folder, with one separator between them also when the folder is the root "/".
-QString fileInFolder(const QString& folder, const QString& name);
-
 // True when both names reach one and the same file (device and inode), however they are spelled:
 // relative parts, symbolic links and hard links included. False when either does not exist.
 bool sameFile(const QString& a, const QString& b);

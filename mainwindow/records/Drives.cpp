@@ -1,5 +1,7 @@
 #include "Drives.h"
 
+#include "paths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,7 +21,7 @@ QByteArray firstLine(const QString& fileName)
 
 bool contains(const QString& root, const QString& path)
 {
-    return path == root || path.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
+    return path == root || path.startsWith(withTrailingSlash(root));
 }
 
 QList<Volume> systemVolumes()

@@ -137,7 +137,7 @@ void TFormxtbf::BitBtn1Click()
         return;
     }
     const QString database = environment::programFolder() + kDatabaseFileName;
-    const QString target = fileInFolder(folder, kDatabaseFileName);
+    const QString target = QDir(folder).filePath(kDatabaseFileName);
     if (sameFile(target, database)) {
         tell(QStringLiteral("备份路径不对，不能备份！"), shell::Icon::None);
         return;

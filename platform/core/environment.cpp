@@ -1,5 +1,7 @@
 #include "environment.h"
 
+#include "paths.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -30,7 +32,7 @@ QDate today() { return g_today.isValid() ? g_today : QDate::currentDate(); }
 
 void setProgramFolder(const QString& folder)
 {
-    g_folder = folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    g_folder = folder.isEmpty() ? folder : withTrailingSlash(folder);
 }
 
 void setExecutableName(const QString& name) { g_name = name; }
