@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 TFormdl* Formdl = nullptr;
 
@@ -88,8 +87,7 @@ TFormdl::TFormdl()
 void TFormdl::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    centerOnScreen(this);
     guarded([this] { FormShow(); });
 }
 

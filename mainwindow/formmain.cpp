@@ -11,8 +11,6 @@
 
 #include <QComboBox>
 #include <QSignalBlocker>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -65,8 +63,7 @@ TFormmain::TFormmain()
 
     // The restored size, centred on the desktop; the window opens maximized.
     resizeWithinScreen(this, QSize(1102, 628));
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centerOnScreen(this);
 
     FormCreate();
 }

@@ -65,7 +65,7 @@ void writeSheet(XlsHandle xls, Query& dataset, const DataGrid* grid, BusyInputSc
 
 void SaveGridAsXls(Query& dataset, DataGrid* grid)
 {
-    if (!dataset.active() || dataset.recordCount() < 1)
+    if (!dataset.hasRows())
         return;
     if (dataset.recordCount() > kMaxXlsRecords) {
         shell::showMessage(QStringLiteral("列表有%1条记录，Excel工作表最多只能容纳%2条，请缩小查询范围后再导出。")

@@ -15,8 +15,6 @@
 
 namespace {
 
-bool listed(const Query& qwycx) { return qwycx.active() && qwycx.recordCount() > 0; }
-
 // Notes whether the list is closed, read anew or loses or gains rows while a batch walks it: the
 // batch lets pending events run in its pauses, and must not go on over another list.
 class ListWatch
@@ -74,7 +72,7 @@ void loadAndAppend(EntryPage& entry)
 void BatchPrint(EntryPage& entry, QWidget* owner, const BatchProgress& progress)
 {
     Query& qwycx = DemoDM->qwycx;
-    if (!listed(qwycx))
+    if (!qwycx.hasRows())
         return;
     const BusyInputScope noInput;
     const ListWatch watch(qwycx);
@@ -88,7 +86,7 @@ void BatchPrint(EntryPage& entry, QWidget* owner, const BatchProgress& progress)
 void BatchPdf(EntryPage& entry, const BatchProgress& progress)
 {
     Query& qwycx = DemoDM->qwycx;
-    if (!listed(qwycx))
+    if (!qwycx.hasRows())
         return;
     const BusyInputScope noInput;
     const ListWatch watch(qwycx);

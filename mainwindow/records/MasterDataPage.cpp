@@ -30,8 +30,6 @@ void reload(Query& list, const QString& select)
     list.open();
 }
 
-bool hasRows(const Query& list) { return list.active() && list.recordCount() > 0; }
-
 // The question before a delete: Yes goes on.
 bool confirmDelete()
 {
@@ -243,14 +241,14 @@ void MasterDataPage::BitBtn27Click()
 
 void MasterDataPage::BitBtn36Click()
 {
-    if (!hasRows(DemoDM->qwpcx) || !confirmDelete())
+    if (!DemoDM->qwpcx.hasRows() || !confirmDelete())
         return;
     deleteCurrentItem();
 }
 
 void MasterDataPage::BitBtn28Click()
 {
-    if (hasRows(DemoDM->qwpcx))
+    if (DemoDM->qwpcx.hasRows())
         deleteCurrentItem();
 }
 
@@ -296,7 +294,7 @@ void MasterDataPage::BitBtn14Click()
 void MasterDataPage::BitBtn15Click()
 {
     Query& qc = DemoDM->qc;
-    if (!hasRows(qc))
+    if (!qc.hasRows())
         return;
     const QString code = qc.fieldByName(QStringLiteral("py")).asString();
     keepFirstOperator(code);

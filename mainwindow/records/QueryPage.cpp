@@ -215,7 +215,7 @@ void QueryPage::BitBtn6Click()
 void QueryPage::BitBtn7Click()
 {
     const Query& qwycx = DemoDM->qwycx;
-    if (!qwycx.active() || qwycx.recordCount() == 0)
+    if (!qwycx.hasRows())
         return;
     m_showEntryPage();
     m_entry->BitBtn1Click();
@@ -225,7 +225,7 @@ void QueryPage::BitBtn7Click()
 void QueryPage::BitBtn34Click()
 {
     Query& qwycx = DemoDM->qwycx;
-    if (!qwycx.active() || qwycx.recordCount() == 0)
+    if (!qwycx.hasRows())
         return;
     if (shell::messageBox(QStringLiteral("您确定要删除你选择的这条记录吗？"), QStringLiteral("询问"), shell::Buttons::YesNo,
                           shell::Icon::Question)
@@ -241,7 +241,7 @@ void QueryPage::BitBtn34Click()
 void QueryPage::BitBtn8Click()
 {
     Query& qwycx = DemoDM->qwycx;
-    if (!qwycx.active() || qwycx.recordCount() == 0)
+    if (!qwycx.hasRows())
         return;
     SaveGridAsXls(qwycx, DBGrid1);
 }

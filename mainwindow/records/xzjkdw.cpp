@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 TFormxzjkdw::TFormxzjkdw(QWidget* owner) : QDialog(owner)
 {
@@ -37,8 +36,7 @@ TFormxzjkdw::TFormxzjkdw(QWidget* owner) : QDialog(owner)
     setTabOrder(BitBtn1, BitBtn2);
     growToContents(this);
 
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    centerOnScreen(this);
     onClick(BitBtn1, [this] { BitBtn1Click(); });
     onClick(BitBtn2, [this] { BitBtn2Click(); });
 }

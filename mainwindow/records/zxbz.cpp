@@ -8,7 +8,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -53,8 +52,7 @@ TFormzxbz::TFormzxbz(QWidget* owner) : QDialog(owner)
     layout->addWidget(Panel1);
     growToContents(this);
 
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    centerOnScreen(this);
     onClick(BitBtn3, [this] { BitBtn3Click(); });
 }
 

@@ -134,6 +134,8 @@ public:
 
     bool active() const { return m_active; }
     int recordCount() const { return int(m_rowStarts.size()); }
+    // Open and holding at least one row.
+    bool hasRows() const { return m_active && recordCount() > 0; }
     bool eof() const { return m_eof; }
     void first();
     void next();

@@ -49,7 +49,8 @@ public:
     void clickTitle(int column, Qt::KeyboardModifiers modifiers);
     SortMarker sortMarker(int column) const { return m_markers.value(column, SortMarker::None); }
 
-    // Ctrl+Del: asks "Delete record?" and on OK deletes the current row from its table.
+    // Ctrl+Del: runs the delete check (not for a new row), asks "Delete record?" and on OK deletes
+    // the current row from its table; a new row not yet written is only dropped.
     void deleteCurrentRecord();
     // Checks that the grid's owner puts before the grid changes the list's table: the delete check
     // runs before Ctrl+Del asks about a row of the table (the list's current row), the post check

@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QScopedValueRollback>
 #include <QTableView>
 #include <utility>
 
@@ -22,8 +23,7 @@ QueryModel::QueryModel(Query& query, QObject* parent) : QAbstractTableModel(pare
         beginRemoveRows({}, row, row);
     });
     connect(&query, &Query::rowRemoved, this, [this] { endRemoveRows(); });
-    connect(&query, &Query::rowChanged, this,
-            [this](int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); });
+    connect(&query, &Query::rowChanged, this, [this](int row) { rowDataChanged(row); });
     // A new row that is posted is already shown.
     connect(&query, &Query::rowAboutToBeAppended, this, [this](int row) {
         if (m_postingNewRow)
@@ -33,7 +33,7 @@ QueryModel::QueryModel(Query& query, QObject* parent) : QAbstractTableModel(pare
     });
     connect(&query, &Query::rowAppended, this, [this](int row) {
         if (m_postingNewRow)
-            emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+            rowDataChanged(row);
         else
             endInsertRows();
     });
@@ -103,33 +103,32 @@ void QueryModel::post()
     if (m_editRow < 0)
         return;
     const int row = m_editRow;
+    const bool newRow = m_newRow;
     const QHash<QString, QVariant> changes = std::exchange(m_changes, {});
-    if (!m_newRow) {
-        m_editRow = -1;
-        try {
-            checkPost(row, changes);
-            m_query.updateRow(row, changes);
-        } catch (...) {
-            emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-            throw;
-        }
+    if (newRow && changes.isEmpty()) {
+        cancel();
         return;
     }
-    if (!changes.isEmpty()) {
-        try {
-            checkPost(row, changes);
-            m_postingNewRow = true;
+    if (!newRow)
+        m_editRow = -1;
+    try {
+        checkPost(row, changes);
+        if (newRow) {
+            const QScopedValueRollback posting(m_postingNewRow, true);
             m_query.appendRow(changes);
-            m_postingNewRow = false;
-            return;
-        } catch (...) {
-            m_postingNewRow = false;
-            cancel();
-            throw;
+        } else {
+            m_query.updateRow(row, changes);
         }
+    } catch (...) {
+        if (newRow)
+            cancel();
+        else
+            rowDataChanged(row);
+        throw;
     }
-    cancel();
 }
+
+void QueryModel::rowDataChanged(int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); }
 
 void QueryModel::cancel()
 {
@@ -144,7 +143,7 @@ void QueryModel::cancel()
         m_newRow = false;
         endRemoveRows();
     } else {
-        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+        rowDataChanged(row);
     }
 }
 

@@ -71,6 +71,8 @@ private:
     void forgetEdit();
     // Runs the post check on the changes of the row.
     void checkPost(int row, const QHash<QString, QVariant>& changes) const;
+    // Tells the views that every cell of the row may have changed.
+    void rowDataChanged(int row);
 
     Query& m_query;
     QList<Column> m_columns;

@@ -73,6 +73,12 @@ void resizeWithinScreen(QWidget* window, QSize size)
     window->resize(screen ? size.boundedTo(screen->availableGeometry().size()) : size);
 }
 
+void centerOnScreen(QWidget* window)
+{
+    if (const QScreen* screen = window->screen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
+}
+
 void enterClicksFocusedButton()
 {
     static ButtonEnterKey* filter = nullptr;

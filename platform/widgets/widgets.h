@@ -39,6 +39,8 @@ void growToContents(QDialog* dialog);
 
 // A window's restored size, kept within the available area of its screen.
 void resizeWithinScreen(QWidget* window, QSize size);
+// A window moved to the middle of the available area of its screen.
+void centerOnScreen(QWidget* window);
 
 // Enter on a focused push button clicks it, in every window of the program.
 void enterClicksFocusedButton();
