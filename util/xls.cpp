@@ -107,7 +107,7 @@ QByteArray recordText(const QString& text)
 void finish(XlsFile& xls)
 {
     if (!xls.handOver() || !xls.file.commit())
-        throw fileError(QStringLiteral("write"), xls.file.fileName(), xls.file.errorString());
+        throw xls.file.error(QStringLiteral("write"));
 }
 
 // Names the code page of the texts; without it spreadsheet programs read them as Latin-1.
@@ -133,7 +133,7 @@ XlsHandle XlsBegin(const QString& fileName)
 {
     auto handle = std::make_unique<XlsFile>(fileName);
     if (!handle->file.open())
-        throw fileError(QStringLiteral("create"), fileName, handle->file.errorString());
+        throw handle->file.error(QStringLiteral("create"));
     XlsWriteBof(handle.get(), kBiff2Version, kWorksheet);
     writeCodePage(handle.get());
     XlsSetProtection(false, false);

@@ -14,7 +14,6 @@ bool sameFile(const QString& a, const QString& b);
 
 // Copies source over target as a FileReplacement: the copy takes the target's name only once it is
 // whole and on the disk, so that a failed copy (a full disk among it) leaves an earlier target as it
-// was. A target
-// without write bits, one that is not a file, and a folder without write bits refuse the copy, for
-// the administrator too. Returns false when the copy was not made.
+// was. A target without write bits, a folder in the target's place, and a folder without write bits
+// refuse the copy, for the administrator too. Returns false when the copy was not made.
 bool copyOver(const QString& source, const QString& target);

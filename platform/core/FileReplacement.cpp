@@ -1,6 +1,5 @@
 #include "FileReplacement.h"
 
-#include "errors.h"
 #include "permissions.h"
 
 #include <QDir>
@@ -163,7 +162,7 @@ void writeWholeFile(const QString& fileName, const char* bytes, qint64 size)
 {
     FileReplacement file(fileName);
     if (!file.open())
-        throw fileError(QStringLiteral("create"), fileName, file.errorString());
+        throw file.error(QStringLiteral("create"));
     if (!file.write(bytes, size) || !file.commit())
-        throw fileError(QStringLiteral("write"), fileName, file.errorString());
+        throw file.error(QStringLiteral("write"));
 }

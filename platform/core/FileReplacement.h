@@ -1,5 +1,7 @@
 #pragma once
 
+#include "errors.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -39,6 +41,10 @@ public:
     const QString& fileName() const { return m_fileName; }
     // The system's reason for the first failure; empty while there is none.
     const QString& errorString() const { return m_error; }
+    // The file error of the action ("create", "write"): the file's name and that reason.
+    EInOutError error(const QString& action) const { return fileError(action, m_fileName, m_error); }
+    // How many bytes of the new content have been written.
+    qint64 written() const { return m_written; }
 
     // Removes what interrupted replacements of the file left beside it: regular files named as the
     // temporary files are. Nothing else goes, and a folder without write bits is left as it is.

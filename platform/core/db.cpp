@@ -403,12 +403,20 @@ void Query::fail() const
     throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(m_connection.handle())));
 }
 
-void Query::prepare(Statement& statement) const
+void Query::compile(Statement& statement, const QString& sql, const QVariantList& values) const
 {
-    const QByteArray sql = sqlText().toUtf8();
-    if (sqlite3_prepare_v2(m_connection.handle(), sql.constData(), int(sql.size()), &statement.handle, nullptr)
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(m_connection.handle(), text.constData(), int(text.size()), &statement.handle, nullptr)
         != SQLITE_OK)
         fail();
+    for (int i = 0; i < values.size(); ++i)
+        if (bindValue(statement.handle, i + 1, values[i]) != SQLITE_OK)
+            fail();
+}
+
+void Query::prepare(Statement& statement) const
+{
+    compile(statement, sqlText());
     bindAll(statement);
 }
 
@@ -425,13 +433,7 @@ void Query::bindAll(Statement& statement) const
 void Query::run(const QString& sql, const QVariantList& values)
 {
     Statement statement;
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(m_connection.handle(), text.constData(), int(text.size()), &statement.handle, nullptr)
-        != SQLITE_OK)
-        fail();
-    for (int i = 0; i < values.size(); ++i)
-        if (bindValue(statement.handle, i + 1, values[i]) != SQLITE_OK)
-            fail();
+    compile(statement, sql, values);
     if (sqlite3_step(statement.handle) != SQLITE_DONE)
         fail();
 }
@@ -487,7 +489,6 @@ void Query::findKeyTable(sqlite3_stmt* statement)
                    == SQLITE_OK
             && primaryKey) {
             m_table = quotedName(table);
-            m_keyName = quotedName(column);
             m_keyColumn = c;
         }
     }
@@ -504,7 +505,7 @@ void Query::deleteCurrentRow()
         return;
     if (m_keyColumn < 0)
         throw EDatabaseError(QStringLiteral("%1: the rows of this list cannot be deleted").arg(objectName()));
-    run(QStringLiteral("delete from %1 where %2 = ?").arg(m_table, m_keyName), {value(m_row, m_keyColumn)});
+    run(QStringLiteral("delete from %1 where %2 = ?").arg(m_table, keyName()), {value(m_row, m_keyColumn)});
     const int removed = m_row;
     emit rowAboutToBeRemoved(removed);
     m_rowStarts.remove(removed);
@@ -538,9 +539,8 @@ qsizetype Query::readBack(const QString& keyExpression, const QVariant& key, con
         if (!column.isEmpty())
             read << column;
     Statement statement;
-    const QByteArray sql = QStringLiteral("select %1 from %2 where %3 = ?").arg(read.join(QLatin1Char(',')), m_table, keyExpression).toUtf8();
-    if (sqlite3_prepare_v2(m_connection.handle(), sql.constData(), int(sql.size()), &statement.handle, nullptr) != SQLITE_OK
-        || bindValue(statement.handle, 1, key) != SQLITE_OK || sqlite3_step(statement.handle) != SQLITE_ROW)
+    compile(statement, QStringLiteral("select %1 from %2 where %3 = ?").arg(read.join(QLatin1Char(',')), m_table, keyExpression), {key});
+    if (sqlite3_step(statement.handle) != SQLITE_ROW)
         fail();
     const qsizetype start = m_cells.size();
     int readColumn = 0;
@@ -567,7 +567,7 @@ void Query::updateRow(int row, const QHash<QString, QVariant>& values)
     for (const QString& column : columns)
         assignments << column + QStringLiteral(" = ?");
     const QVariant key = value(row, m_keyColumn);
-    run(QStringLiteral("update %1 set %2 where %3 = ?").arg(m_table, assignments.join(QLatin1Char(',')), m_keyName),
+    run(QStringLiteral("update %1 set %2 where %3 = ?").arg(m_table, assignments.join(QLatin1Char(',')), keyName()),
         QVariantList(values.cbegin(), values.cend()) << key);
     // The row buffer may move while it grows: the kept row is copied first.
     const char* start = m_cells.constData() + m_rowStarts[row];
@@ -575,7 +575,7 @@ void Query::updateRow(int row, const QHash<QString, QVariant>& values)
     for (int c = 0; c < fieldCount(); ++c)
         end += cellLength(end);
     const QByteArray kept(start, end - start);
-    m_rowStarts[row] = readBack(m_keyName, key, kept.constData());
+    m_rowStarts[row] = readBack(keyName(), key, kept.constData());
     m_placedRow = -1;
     emit rowChanged(row);
 }

@@ -178,6 +178,8 @@ signals:
 
 private:
     struct Statement;
+    // Compiles the SQL and binds the values to its "?" in order.
+    void compile(Statement& statement, const QString& sql, const QVariantList& values = {}) const;
     // Compiles the statement text and binds every parameter.
     void prepare(Statement& statement) const;
     void bindAll(Statement& statement) const;
@@ -206,9 +208,9 @@ private:
     mutable int m_placedRow = -1;
     mutable QVector<qsizetype> m_cellStarts;
     QString m_table;
-    QString m_keyName;
     int m_keyColumn = -1;
     QStringList m_columns; // per field of the list: its column of the key's table, quoted, or empty
+    const QString& keyName() const { return m_columns[m_keyColumn]; }
     int m_row = 0;
     bool m_eof = true;
     bool m_active = false;

@@ -66,14 +66,6 @@ bool isKeptByte(const QString& text, qsizetype at)
     return code >= kKeptByteBase + 0x80 && code <= kKeptByteBase + 0xFF && !(at > 0 && text[at - 1].isHighSurrogate());
 }
 
-bool holdsKeptBytes(const QString& text)
-{
-    for (qsizetype at = 0; at < text.size(); ++at)
-        if (isKeptByte(text, at))
-            return true;
-    return false;
-}
-
 // Character by character: a one- or two-byte character that encodes back to its own bytes is decoded,
 // any other byte is kept.
 QString decodeKeepingBytes(const QByteArray& bytes)
@@ -98,8 +90,6 @@ QString decodeKeepingBytes(const QByteArray& bytes)
 
 QByteArray encode(const QString& text)
 {
-    if (!holdsKeptBytes(text))
-        return encodeText(text);
     QByteArray bytes;
     qsizetype runStart = 0;
     for (qsizetype at = 0; at < text.size(); ++at) {
@@ -109,7 +99,7 @@ QByteArray encode(const QString& text)
             runStart = at + 1;
         }
     }
-    return bytes + encodeText(QStringView(text).sliced(runStart));
+    return runStart == 0 ? encodeText(text) : bytes + encodeText(QStringView(text).sliced(runStart));
 }
 
 QString decode(const QByteArray& bytes, InvalidBytes invalid)

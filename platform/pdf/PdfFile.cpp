@@ -26,7 +26,7 @@ void PdfFile::writeStream(int number, const QByteArray& entries, const QByteArra
 
 void PdfFile::commit(int catalog)
 {
-    const qint64 xref = m_size;
+    const qint64 xref = m_file.written();
     QByteArray table = "xref\n0 " + QByteArray::number(m_offsets.size() + 1) + "\n0000000000 65535 f \n";
     for (const qint64 offset : std::as_const(m_offsets)) {
         Q_ASSERT(offset >= 0);
@@ -43,7 +43,7 @@ void PdfFile::beginObject(int number)
 {
     if (m_offsets.size() < number)
         m_offsets.resize(number, -1);
-    m_offsets[number - 1] = m_size;
+    m_offsets[number - 1] = m_file.written();
     write(QByteArray::number(number) + " 0 obj\n");
 }
 
@@ -51,10 +51,9 @@ void PdfFile::write(const QByteArray& bytes)
 {
     if (!m_file.write(bytes))
         fail();
-    m_size += bytes.size();
 }
 
 void PdfFile::fail() const
 {
-    throw fileError(QStringLiteral("create"), m_file.fileName(), m_file.errorString());
+    throw m_file.error(QStringLiteral("create"));
 }

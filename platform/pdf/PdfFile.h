@@ -30,5 +30,4 @@ private:
 
     FileReplacement m_file;
     QList<qint64> m_offsets; // of each object, by its number - 1; -1 while not written
-    qint64 m_size = 0;
 };

@@ -29,9 +29,9 @@ public:
 
     // Writes the PDF file; an existing file of the name is replaced only once the new one is whole.
     // Raises EInOutError "Cannot create file "<name>". <reason>" when the list has no entries or the
-    // file cannot be written, and the
-    // error of the image file (see readJpeg) when an entry's image is missing or cannot be decoded;
-    // either way no PDF file is written and an older one stays as it was.
+    // file cannot be written, and the error of the image file (see readJpeg) when an entry's image
+    // is missing or cannot be decoded; either way no PDF file is written and an older one stays as
+    // it was.
     void saveAsPdf(const QString& fileName) const;
 
 private:
