@@ -7,7 +7,7 @@
 class TGlobal
 {
 public:
-    TGlobal();   // works out the file name, removes stale temporary copies of the file and reads the settings
+    TGlobal();   // works out the file name, removes what killed writes of the file left and reads the settings
     ~TGlobal();  // writes the settings; an error shows in the default error box
 
     TGlobal(const TGlobal&) = delete;
@@ -15,7 +15,8 @@ public:
 
     void LoadSettings();
     // Writes all fifteen keys in order into section "Judge", with one replacement of the file.
-    // Raises EInOutError "Unable to write to <file>" when it cannot be written; the file then stays as it was.
+    // Raises EInOutError "Unable to write to <file>" and the reason when it cannot be written; the file
+    // then stays as it was.
     void SaveSettings();
 
     // The settings file of an executable: its name without a trailing ".exe", plus ".ini",

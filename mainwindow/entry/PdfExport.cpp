@@ -48,6 +48,11 @@ void ListFolderFiles(const QString& folder, QStringList& lbfiles2)
 void PrepareExportFolders()
 {
     const QString one = programSubfolder("Exportone");
+    // Exportone is emptied at every export: made a link to a folder elsewhere, it would empty the
+    // operator's folder.
+    if (QFileInfo(one).isSymLink())
+        throw EInOutError(QStringLiteral("导出文件夹 %1 是指向 %2 的链接，导出不会清空它，已停止。请删除这个链接后再导出。")
+                              .arg(one, QFileInfo(one).symLinkTarget()));
     QDir().mkdir(one);
     shell::processMessages();
     shell::sleep(200);

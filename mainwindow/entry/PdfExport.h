@@ -28,8 +28,10 @@ bool IsDotOrDotDot(const QString& name);
 void ListFolderFiles(const QString& folder, QStringList& lbfiles2);
 
 // Makes Exportone when missing and deletes every file that ListFolderFiles finds in it (the
-// subfolders stay), then makes Exportpdf when missing. Pending window events run twice, each followed by a pause of
-// 200 ms. A folder that cannot be made or a file that cannot be deleted is passed over.
+// subfolders stay), then makes Exportpdf when missing. Pending window events run twice, each
+// followed by a pause of 200 ms. A folder that cannot be made or a file that cannot be deleted is
+// passed over. An Exportone that is a symbolic link is not emptied: EInOutError naming the link
+// ends the export before anything is deleted.
 void PrepareExportFolders();
 
 // Deletes the page images xh + "0001.jpg" and xh + "0002.jpg" of Exportone, where they exist.

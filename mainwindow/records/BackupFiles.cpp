@@ -2,6 +2,8 @@
 
 #include "Drives.h"
 #include "FileReplacement.h"
+#include "db.h"
+#include "errors.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,16 +22,35 @@ bool sameFile(const QString& a, const QString& b)
            && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-bool copyOver(const QString& source, const QString& target)
+QString copyOver(const QString& source, const QString& target, const CopyCheck& check)
 {
     QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return in.errorString();
     FileReplacement out(target);
-    if (!in.open(QIODevice::ReadOnly) || !out.open())
-        return false;
+    if (!out.open())
+        return out.errorString();
     QByteArray buffer(1 << 16, Qt::Uninitialized);
     qint64 read;
     while ((read = in.read(buffer.data(), buffer.size())) > 0)
         if (!out.write(buffer.constData(), read))
-            return false; // the temporary file goes, the target stays
-    return read == 0 && out.commit();
+            return out.errorString(); // the temporary file goes, the target stays
+    if (read < 0)
+        return in.errorString();
+    if (const QString refused = check(out.temporaryFileName()); !refused.isEmpty())
+        return refused;
+    return out.commit() ? QString() : out.errorString();
+}
+
+QString backupDamage(const QString& copy, const QString& key)
+{
+    QString damage;
+    try {
+        Connection database;
+        database.openForReading(copy, key);
+        damage = database.quickCheck();
+    } catch (const EDatabaseError& error) {
+        damage = error.message();
+    }
+    return damage.isEmpty() ? QString() : QStringLiteral("数据库文件已损坏：") + damage;
 }

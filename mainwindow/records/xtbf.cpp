@@ -143,10 +143,13 @@ void TFormxtbf::BitBtn1Click()
         return;
     }
 
+    const QString key = DatabasePassword(GlobalSettings->IniFileName);
     DemoDM->democnn.close();
     shell::sleep(kPauseMilliseconds);
-    if (!copyOver(database, target)) {
-        tell(QStringLiteral("数据备份出错，请确定退出了所有应用程序！"), shell::Icon::Information);
+    // A copy that does not open with the key or is damaged never replaces the last good backup.
+    const QString failure = copyOver(database, target, [&key](const QString& copy) { return backupDamage(copy, key); });
+    if (!failure.isEmpty()) {
+        tell(QStringLiteral("数据备份出错，请确定退出了所有应用程序！\n") + failure, shell::Icon::Information);
         shell::sleep(kPauseMilliseconds);
         reconnect();
         return;

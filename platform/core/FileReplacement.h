@@ -5,23 +5,29 @@
 #include <QByteArray>
 #include <QString>
 
-// The one way the program writes a file: the new content goes to a temporary file beside it (the
-// file's whole name, a dot and six letters), every write is checked as it happens, and only once
-// the temporary file is whole and synced to the disk does it take the file's name. Until then, and
-// for good when anything fails (a full disk among it), a file of that name stays byte for byte as
-// it was, and the temporary file goes. The first failure is kept with the system's reason; later
-// writes do nothing and commit() reports it.
+// The one way the program writes a file: the new content goes to a temporary file beside it, every
+// write is checked as it happens, and only once the temporary file is whole and synced to the disk
+// does it take the file's name. Until then, and for good when anything fails (a full disk among
+// it), a file of that name stays byte for byte as it was, and the temporary file goes. The first
+// failure is kept with the system's reason; later writes do nothing and commit() reports it.
 //
-// Temporary files that an interrupted write left beside the file are removed when it is opened.
+// The temporary file is hidden and carries the program's mark: ".<name>.quorvi-tmp-" and six
+// letters or digits, a form that no file of the operator's has. The writer holds an advisory lock
+// on it while it writes. Before a write, the temporary files of that form that killed writes of the
+// file left are removed, but only those whose lock can be taken, so that a second copy of the
+// program writing the same file keeps its own. Nothing of any other name is ever removed.
+//
 // An existing file without write bits, and a folder without write bits, refuse the write for the
 // administrator too, unless the writer allows writing in place (below).
 class FileReplacement
 {
 public:
     // Where a folder refuses new files (no write bits, or the system refuses the temporary file), an
-    // existing file with write bits may be written in place: its old bytes are overwritten and
-    // only cut to the new length once the new content is on the disk, so a write killed midway
-    // leaves the new text followed by blanks; a failed write leaves the file changed.
+    // existing file with write bits may be written in place: the new content is gathered until
+    // commit(), the disk space it needs beyond the old length is reserved, and only then are the
+    // old bytes overwritten and the file cut to the new length. A disk without that room, or one
+    // that cannot reserve space, refuses the write with the file untouched. A write killed midway
+    // leaves the new text followed by blanks.
     enum class InPlace { Never, WhereFolderRefuses };
 
     explicit FileReplacement(QString fileName, InPlace inPlace = InPlace::Never);
@@ -39,6 +45,9 @@ public:
     bool commit();
 
     const QString& fileName() const { return m_fileName; }
+    // The temporary file that holds what has been written so far, for a check of the new content
+    // before commit(); empty where the file is written in place or nothing is open.
+    const QString& temporaryFileName() const { return m_temporary; }
     // The system's reason for the first failure; empty while there is none.
     const QString& errorString() const { return m_error; }
     // The file error of the action ("create", "write"): the file's name and that reason.
@@ -46,13 +55,14 @@ public:
     // How many bytes of the new content have been written.
     qint64 written() const { return m_written; }
 
-    // Removes what interrupted replacements of the file left beside it: regular files named as the
-    // temporary files are. Nothing else goes, and a folder without write bits is left as it is.
+    // Removes what killed replacements of the file left beside it: regular files of the temporary
+    // files' form whose lock no running writer holds. A folder without write bits is left as it is.
     static void removeStaleTemporaries(const QString& fileName);
 
 private:
     bool openBeside();
     bool openInPlace();
+    bool commitInPlace();
     bool fail(int error);
     void drop();
 
@@ -61,7 +71,7 @@ private:
     QString m_target;    // the file that takes the content: the name with its symbolic links followed
     QString m_temporary; // empty when written in place
     int m_descriptor = -1;
-    qint64 m_oldSize = 0; // written in place: the length of the old content
+    QByteArray m_inPlaceContent; // written in place: the new content, gathered until commit()
     qint64 m_written = 0;
     QString m_error;
 };

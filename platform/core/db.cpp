@@ -199,21 +199,28 @@ Connection::~Connection() { close(); }
 
 void Connection::open(const QString& fileName, const QString& key)
 {
-    connect(fileName, key, false);
+    connect(fileName, key, Access::Existing);
+}
+
+void Connection::openForReading(const QString& fileName, const QString& key)
+{
+    connect(fileName, key, Access::ReadOnly);
 }
 
 void Connection::create(const QString& fileName, const QString& key)
 {
     if (QFileInfo::exists(fileName))
         throw EDatabaseError(QStringLiteral("The database file %1 exists already").arg(fileName));
-    connect(fileName, key, true);
+    connect(fileName, key, Access::New);
 }
 
-void Connection::connect(const QString& fileName, const QString& key, bool makeNew)
+void Connection::connect(const QString& fileName, const QString& key, Access access)
 {
     close();
     sqlite3* db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | (makeNew ? SQLITE_OPEN_CREATE : 0);
+    const bool makeNew = access == Access::New;
+    const int flags = access == Access::ReadOnly ? SQLITE_OPEN_READONLY
+                                                 : SQLITE_OPEN_READWRITE | (makeNew ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(fileName.toUtf8().constData(), &db, flags, nullptr);
     if (rc == SQLITE_OK) {
         const QByteArray keyBytes = key.toUtf8();
@@ -267,6 +274,24 @@ void Connection::execute(const char* sql)
 {
     if (sqlite3_exec(handle(), sql, nullptr, nullptr, nullptr) != SQLITE_OK)
         throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+}
+
+QString Connection::quickCheck() const
+{
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(handle(), "pragma quick_check", -1, &statement, nullptr);
+    QString found;
+    if (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW)
+        found = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_ROW)
+        throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+    if (found == QLatin1String("ok"))
+        return {};
+    // The first finding without the heading that names the database ("*** in database main ***").
+    const QStringList lines = found.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const auto finding = std::find_if(lines.begin(), lines.end(), [](const QString& line) { return !line.startsWith(QLatin1String("***")); });
+    return finding == lines.end() ? found : *finding;
 }
 
 // ---------------------------------------------------------------------------------------------- Transaction

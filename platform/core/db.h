@@ -23,6 +23,8 @@ public:
     // Raises EDatabaseError when the file is missing, locked, holds no database (an empty file
     // included) or the key is wrong; the file is then left as it was.
     void open(const QString& fileName, const QString& key);
+    // Opens an existing database file as open() does, for reading only.
+    void openForReading(const QString& fileName, const QString& key);
     // Makes a new, empty database file with the key; an existing file raises EDatabaseError.
     void create(const QString& fileName, const QString& key);
     void close();
@@ -44,10 +46,16 @@ public:
     // Runs statements that take no parameters, such as a schema.
     void execute(const char* sql);
 
+    // SQLite's quick check of every page of the open database: empty when it finds nothing wrong,
+    // else the first thing it found ("Page 12: btreeInitPage() returns error code 11"). A database
+    // that cannot be read at all raises EDatabaseError.
+    QString quickCheck() const;
+
 private:
     friend class Transaction;
 
-    void connect(const QString& fileName, const QString& key, bool makeNew);
+    enum class Access { Existing, ReadOnly, New };
+    void connect(const QString& fileName, const QString& key, Access access);
     // Undoes the change under way, if any; never fails.
     void rollback() noexcept;
 

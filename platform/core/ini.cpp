@@ -171,7 +171,7 @@ void IniFile::writeStrings(const QString& section, const QList<KeyValue>& values
     // Where the folder refuses new files, a writable settings file is written in place.
     FileReplacement file(m_fileName, FileReplacement::InPlace::WhereFolderRefuses);
     if (!file.open() || !file.write(text.content()) || !file.commit())
-        throw EInOutError(QStringLiteral("Unable to write to %1").arg(m_fileName));
+        throw EInOutError(QStringLiteral("Unable to write to %1\n%2").arg(m_fileName, file.errorString()));
 }
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value)

@@ -29,8 +29,8 @@ public:
 
     // Stores the values of the keys in their order with one replacement of the file; makes the file
     // and the section when they do not exist. A line break inside a value is written as a blank.
-    // Raises EInOutError "Unable to write to <file>" when the file cannot be written, and the file
-    // stays as it was.
+    // Raises EInOutError "Unable to write to <file>", with the system's reason on a second line, when
+    // the file cannot be written, and the file stays as it was.
     void writeStrings(const QString& section, const QList<KeyValue>& values);
     void writeString(const QString& section, const QString& key, const QString& value);
 

@@ -119,6 +119,8 @@ int messageBox(const QString& text, const QString& caption, Buttons buttons, Ico
     return showBox(text, caption, buttons, icon);
 }
 
+QString scriptedFileName(const QString& filter);
+
 namespace {
 
 // The extension of a type "description (*.extension)", without its dot.
@@ -131,14 +133,65 @@ QString typeExtension(const QString& type)
 // "Excel files (*.xls) | *.xls": the description, which names its patterns as the toolkit wants.
 QString toolkitFilter(const QString& filter) { return filter.section(QLatin1Char('|'), 0, 0).trimmed(); }
 
+// The type of a file name among the types: the one whose extension the name has, else the chosen one.
+int typeOfName(const QString& fileName, const QStringList& types, int chosen)
+{
+    const QString extension = QFileInfo(fileName).suffix();
+    const auto type = std::find_if(types.begin(), types.end(), [&](const QString& t) {
+        return typeExtension(t).compare(extension, Qt::CaseInsensitive) == 0;
+    });
+    return type == types.end() ? chosen : int(type - types.begin());
+}
+
+// Asks before an existing file is replaced; true when the operator lets it go.
+bool mayReplace(const ReplacedFile& replaced, const SaveChoice& choice)
+{
+    const QString file = replaced ? replaced(choice) : QString();
+    return file.isEmpty()
+           || messageBox(QStringLiteral("%1 已存在。\n要替换它吗？").arg(QFileInfo(file).fileName()), QStringLiteral("询问"),
+                         Buttons::YesNo, Icon::Question)
+                  == Yes;
+}
+
+// Qt's own file dialog, which asks before it takes a name that would replace a file.
+class FileDialog : public QFileDialog
+{
+public:
+    FileDialog(const QStringList& types, const ReplacedFile& replaced)
+        : QFileDialog(QApplication::activeWindow()), m_types(types), m_replaced(replaced)
+    {
+    }
+
+    SaveChoice choice() const
+    {
+        const QString fileName = selectedFiles().value(0);
+        return {fileName, typeOfName(fileName, m_types, qMax(0, int(m_types.indexOf(selectedNameFilter()))))};
+    }
+
+    void accept() override
+    {
+        const SaveChoice chosen = choice();
+        // A folder's name opens the folder.
+        if (acceptMode() == AcceptOpen || chosen.fileName.isEmpty() || QFileInfo(chosen.fileName).isDir()
+            || mayReplace(m_replaced, chosen))
+            QFileDialog::accept();
+    }
+
+private:
+    QStringList m_types;
+    ReplacedFile m_replaced;
+};
+
 // Qt's own save or open dialog over the types. A bare name to save gets the default extension, or
 // that of the type the operator chooses.
-SaveChoice runFileDialog(bool save, const QStringList& types, const QString& defaultExtension)
+SaveChoice runFileDialog(bool save, const QStringList& types, const QString& defaultExtension, const ReplacedFile& replaced)
 {
-    QFileDialog dialog(QApplication::activeWindow());
+    FileDialog dialog(types, replaced);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // The question before a file is replaced is the program's own, asked where it knows which
+    // files a save writes; the desktop's dialog would not ask it.
+    dialog.setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::DontUseNativeDialog);
     dialog.setNameFilters(types);
     dialog.setDefaultSuffix(defaultExtension);
     if (save)
@@ -146,7 +199,21 @@ SaveChoice runFileDialog(bool save, const QStringList& types, const QString& def
                          [&dialog](const QString& type) { dialog.setDefaultSuffix(typeExtension(type)); });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    return {dialog.selectedFiles().first(), qMax(0, int(types.indexOf(dialog.selectedNameFilter())))};
+    return dialog.choice();
+}
+
+// The names that a test gives the save dialog, as the operator would type them one after another
+// while the dialog stays open: the first that may be written, or none.
+SaveChoice scriptedSave(const QString& filter, const QStringList& types, const ReplacedFile& replaced)
+{
+    for (;;) {
+        const QString fileName = scriptedFileName(filter);
+        if (fileName.isEmpty())
+            return {};
+        const SaveChoice choice{fileName, typeOfName(fileName, types, 0)};
+        if (mayReplace(replaced, choice))
+            return choice;
+    }
 }
 
 }
@@ -157,33 +224,31 @@ QString scriptedFileName(const QString& filter)
     return g_script->m_fileNames.isEmpty() ? QString() : g_script->m_fileNames.takeFirst();
 }
 
-QString saveFileName(const QString& filter, const QString& defaultExtension)
+QString existingFile(const SaveChoice& choice)
+{
+    const QFileInfo file(choice.fileName);
+    return file.exists() && !file.isDir() ? choice.fileName : QString();
+}
+
+QString saveFileName(const QString& filter, const QString& defaultExtension, const ReplacedFile& replaced)
 {
     if (g_script)
-        return scriptedFileName(filter);
-    return runFileDialog(true, {toolkitFilter(filter)}, defaultExtension).fileName;
+        return scriptedSave(filter, {}, replaced).fileName;
+    return runFileDialog(true, {toolkitFilter(filter)}, defaultExtension, replaced).fileName;
 }
 
 QString openFileName(const QString& filter)
 {
     if (g_script)
         return scriptedFileName(filter);
-    return runFileDialog(false, {toolkitFilter(filter)}, QString()).fileName;
+    return runFileDialog(false, {toolkitFilter(filter)}, QString(), {}).fileName;
 }
 
-SaveChoice saveFileAs(const QStringList& types)
+SaveChoice saveFileAs(const QStringList& types, const ReplacedFile& replaced)
 {
-    if (g_script) {
-        const QString fileName = scriptedFileName(types.join(QStringLiteral(";;")));
-        if (fileName.isEmpty())
-            return {};
-        const QString extension = QFileInfo(fileName).suffix();
-        const auto type = std::find_if(types.begin(), types.end(), [&](const QString& t) {
-            return typeExtension(t).compare(extension, Qt::CaseInsensitive) == 0;
-        });
-        return {fileName, type == types.end() ? 0 : int(type - types.begin())};
-    }
-    return runFileDialog(true, types, typeExtension(types.value(0)));
+    if (g_script)
+        return scriptedSave(types.join(QStringLiteral(";;")), types, replaced);
+    return runFileDialog(true, types, typeExtension(types.value(0)), replaced);
 }
 
 QString inputBox(const QString& caption, const QString& prompt, const QString& defaultText)

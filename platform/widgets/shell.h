@@ -28,23 +28,32 @@ void showError(const QString& text);
 // A message box with its own caption, buttons and icon; returns the button pressed.
 int messageBox(const QString& text, const QString& caption, Buttons buttons, Icon icon);
 
-// The save dialog: the operator names a file to write. The filter is "description | pattern";
-// a name typed without an extension gets the default one, and an existing file is chosen without a
-// question. Returns the chosen name, empty when the operator cancelled.
-QString saveFileName(const QString& filter, const QString& defaultExtension);
-// The open dialog: the operator picks an existing file; the filter as for the save dialog.
-// Returns the chosen name, empty when the operator cancelled.
-QString openFileName(const QString& filter);
-// The save dialog offering several types of file, each "description (*.extension)", the first
-// chosen at first. A name typed without an extension gets that of the type chosen, and an existing
-// file is chosen without a question. Returns the name and the type's index; an empty name when the
-// operator cancelled.
+// What the operator chose in a save dialog: the file's name and the index of its type.
 struct SaveChoice
 {
     QString fileName;
     int type = 0;
 };
-SaveChoice saveFileAs(const QStringList& types);
+// Which existing file a save of the choice would replace; empty when none. Given to a save dialog,
+// it makes the dialog ask "<file> 已存在。要替换它吗？" before that file is replaced; on No the
+// dialog stays open for another name.
+using ReplacedFile = std::function<QString(const SaveChoice& choice)>;
+// The chosen file itself, when a file of that name exists.
+QString existingFile(const SaveChoice& choice);
+
+// The save dialog: the operator names a file to write. The filter is "description | pattern";
+// a name typed without an extension gets the default one. An existing file is chosen without a
+// question unless `replaced` names it. Returns the chosen name, empty when the operator cancelled.
+QString saveFileName(const QString& filter, const QString& defaultExtension, const ReplacedFile& replaced = {});
+// The open dialog: the operator picks an existing file; the filter as for the save dialog.
+// Returns the chosen name, empty when the operator cancelled.
+QString openFileName(const QString& filter);
+// The save dialog offering several types of file, each "description (*.extension)", the first
+// chosen at first. A name that ends in the extension of one of the types is of that type, whatever
+// type the dialog shows; a name typed without an extension gets that of the type chosen. An
+// existing file is replaced without a question unless `replaced` names it. Returns the name and the
+// type's index; an empty name when the operator cancelled.
+SaveChoice saveFileAs(const QStringList& types, const ReplacedFile& replaced = {});
 // The input box: a caption, a prompt and an edit holding the default text. Returns the text
 // typed, or the default when the user cancels.
 QString inputBox(const QString& caption, const QString& prompt, const QString& defaultText);

@@ -142,7 +142,7 @@ private slots:
         QVERIFY(!script.boxes().isEmpty()); // each write of the settings says so
         for (const auto& box : script.boxes()) {
             QCOMPARE(box.kind, shell::Box::Error);
-            QCOMPARE(box.text, QStringLiteral("Unable to write to ") + folder.iniFile());
+            QCOMPARE(box.text, QStringLiteral("Unable to write to %1\nFile too large").arg(folder.iniFile()));
         }
         QCOMPARE(readBytes(folder.iniFile()), before);
     }

@@ -72,6 +72,12 @@ class TestBackup : public QObject
         return QStringLiteral("提示|%1|%2").arg(QString::fromUtf8(text)).arg(int(icon));
     }
 
+    // The backup's error box, its reason on the second line.
+    static QString failure(const QString& reason)
+    {
+        return QStringLiteral("提示|数据备份出错，请确定退出了所有应用程序！\n%1|%2").arg(reason).arg(int(shell::Icon::Information));
+    }
+
     // A form saved through the entry page, as the operator saves one; true when it is stored.
     bool saveWorks()
     {
@@ -290,13 +296,15 @@ private slots:
     void failedCopyKeepsThePreviousBackup_data()
     {
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("read-only copy") << "file";
-        QTest::newRow("read-only folder") << "folder";
-        QTest::newRow("a folder of the file's name") << "directory";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("read-only copy") << "file" << "Permission denied";
+        QTest::newRow("read-only folder") << "folder" << "Permission denied";
+        QTest::newRow("a folder of the file's name") << "directory" << "Is a directory";
     }
     void failedCopyKeepsThePreviousBackup()
     {
         QFETCH(QString, refusal);
+        QFETCH(QString, reason);
         const QString folder = program() + QStringLiteral("backup");
         const QString copy = folder + QStringLiteral("/kbtDemo.mdb");
         QDir().mkdir(folder);
@@ -314,7 +322,7 @@ private slots:
         shell::Script script;
 
         dialog->BitBtn1->click();
-        QCOMPARE(describe(script.boxes()), box("数据备份出错，请确定退出了所有应用程序！", shell::Icon::Information));
+        QCOMPARE(describe(script.boxes()), failure(reason));
         QCOMPARE(script.waits(), (QList<int>{80, 80}));
         QVERIFY(dialog->isVisible());
         QVERIFY(DemoDM->democnn.connected());
@@ -349,7 +357,7 @@ private slots:
                 limit.emplace(rlim_t(QFileInfo(database()).size() - 1));
             dialog->BitBtn1->click();
         }
-        QCOMPARE(describe(script.boxes()), fullDisk ? box("数据备份出错，请确定退出了所有应用程序！", shell::Icon::Information)
+        QCOMPARE(describe(script.boxes()), fullDisk ? failure(QStringLiteral("File too large"))
                                                     : box("数据备份完毕", shell::Icon::Information));
         QCOMPARE(dialog->isVisible(), fullDisk);
         QCOMPARE(stale.mistakes(), QStringList());
@@ -361,8 +369,56 @@ private slots:
         QVERIFY(saveWorks());
     }
 
-    // The connection opens again with the key that the settings name; when that fails the error
-    // shows in the default error box and no success follows.
+    // A live database that is damaged, or that does not open with the key, never replaces the last good
+    // backup: the copy is checked before it takes the backup's name. The backup stays byte for byte,
+    // no copy is left beside it, and the error says why.
+    void damagedDatabaseKeepsTheLastGoodBackup_data()
+    {
+        QTest::addColumn<Prepare>("damage");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("4 KB in the middle zeroed") << Prepare([](const QString& database) {
+            QFile file(database);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek(file.size() / 2 / 4096 * 4096));
+            QCOMPARE(file.write(QByteArray(4096, '\0')), 4096);
+        }) << "数据库文件已损坏：Page ";
+        QTest::newRow("another key") << Prepare([](const QString& database) {
+            Connection connection;
+            connection.open(database, kDefaultDatabasePassword);
+            connection.execute("pragma rekey = 'another key'");
+        }) << "数据库文件已损坏：file is encrypted or is not a database";
+    }
+    void damagedDatabaseKeepsTheLastGoodBackup()
+    {
+        QFETCH(Prepare, damage);
+        QFETCH(QString, reason);
+        const QString folder = program() + QStringLiteral("backup");
+        const QString copy = folder + QStringLiteral("/kbtDemo.mdb");
+        openDialog();
+        shell::Script script;
+        dialog->BitBtn1->click();
+        QCOMPARE(describe(script.boxes()), box("数据备份完毕", shell::Icon::Information));
+        const QByteArray goodBackup = readBytes(copy);
+        for (int form = 0; form < 200; ++form) // pages enough that one in the middle holds forms
+            f->addDocument(100 + form, {{"jkdw", "长沙市财政局城南分局"}, {"bz", QString(200, QChar(0x6B3E))}});
+        DemoDM->democnn.close();
+        damage(database());
+
+        openDialog();
+        script.clear();
+        dialog->BitBtn1->click();
+        QVERIFY(!script.boxes().isEmpty()); // the connection, opened again, may refuse the database too
+        QVERIFY2(describe(script.boxes().mid(0, 1)).startsWith(failure(reason).section(QLatin1Char('|'), 0, 1)),
+                 qPrintable(describe(script.boxes())));
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(readBytes(copy), goodBackup);
+        QCOMPARE(filesIn(folder), QStringList{kDatabaseFileName});
+        QCOMPARE(storedForms(copy), QStringLiteral("5:旧单位 6:长沙市财政局"));
+    }
+
+    // The copy is checked, and the connection opens again, with the key that the settings name. A key
+    // that does not open the database refuses the copy, then the reconnection's error shows in the
+    // default error box; no success follows and no backup is made.
     void failedReconnectionShowsTheError()
     {
         QFile ini(f->folder.iniFile());
@@ -372,11 +428,12 @@ private slots:
         openDialog();
         shell::Script script;
         dialog->BitBtn1->click();
-        QCOMPARE(script.boxes().size(), 1);
-        QCOMPARE(script.boxes().first().kind, shell::Box::Error);
+        QCOMPARE(script.boxes().size(), 2);
+        QCOMPARE(describe(script.boxes().mid(0, 1)), failure(QStringLiteral("数据库文件已损坏：file is encrypted or is not a database")));
+        QCOMPARE(script.boxes().last().kind, shell::Box::Error);
         QVERIFY(dialog->isVisible());
         QVERIFY(!DemoDM->democnn.connected());
-        QVERIFY(QFileInfo::exists(program() + QStringLiteral("backup/kbtDemo.mdb")));
+        QCOMPARE(filesIn(program() + QStringLiteral("backup")), QStringList());
     }
 
     // The whole road of the operator: the chosen-folder mode, "..." and a folder picked in the

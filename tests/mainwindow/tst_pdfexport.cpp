@@ -124,6 +124,27 @@ private slots:
         QCOMPARE(tree(outside), QStringList{"keep.txt"});
     }
 
+    // Exportone made a link to the operator's folder: the export stops before anything is deleted,
+    // with an error that names the link, and neither the folder behind it nor its subfolders lose a
+    // file; no PDF is written.
+    void exportoneThatIsALinkIsNotEmptied()
+    {
+        const QString operators = f->folder.file(QStringLiteral("my documents"));
+        for (const char* name : {"letter.doc", "scan0001.jpg", "sub/photo.jpg"})
+            makeFile(operators + QLatin1Char('/') + QLatin1String(name));
+        const QString link = f->folder.file(QStringLiteral("Exportone"));
+        QVERIFY(QFile::link(operators, link));
+
+        f->fillForm(QStringLiteral("长沙市财政局"));
+        exportForm();
+        QCOMPARE(script->boxes().size(), 1);
+        QCOMPARE(script->boxes().first().kind, shell::Box::Error);
+        QVERIFY2(script->boxes().first().text.contains(link), qPrintable(script->boxes().first().text));
+        QCOMPARE(tree(operators), (QStringList{"letter.doc", "scan0001.jpg", "sub/", "sub/photo.jpg"}));
+        QVERIFY(!QFileInfo::exists(exportPdf(QStringLiteral("长沙市财政局_1.PDF"))));
+        QVERIFY(script->openedFolders().isEmpty());
+    }
+
     void listingAndNames()
     {
         QCOMPARE(AppendBackslash(QStringLiteral("/a/b")), QStringLiteral("/a/b/"));

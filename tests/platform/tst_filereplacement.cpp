@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 Q_DECLARE_METATYPE(FileReplacement::InPlace)
+Q_DECLARE_METATYPE(LockedFolderOnFullDisk::Kind)
 
 namespace {
 
@@ -214,30 +215,63 @@ private slots:
         QCOMPARE(filesIn(m_dir.path()), QStringList{QStringLiteral("x.ini")});
     }
 
-    // Only the temporary files of interrupted replacements go: the file's own name, a dot and six
-    // letters, as the program and Qt name them; nothing else, and nothing in a folder without write bits.
+    // Where the folder refuses new files and the disk has no room for a longer content, the write in
+    // place is refused before the first old byte changes; a content that fits in the room the old
+    // one takes is still written.
+    void fullDiskLeavesAFileWrittenInPlace_data()
+    {
+        QTest::addColumn<LockedFolderOnFullDisk::Kind>("kind");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("file-size limit, longer") << LockedFolderOnFullDisk::FileSizeLimitReached << 10000 << false;
+        QTest::newRow("file-size limit, shorter") << LockedFolderOnFullDisk::FileSizeLimitReached << 10 << true;
+        QTest::newRow("no space left, longer") << LockedFolderOnFullDisk::NoSpaceLeft << 10000 << false;
+        QTest::newRow("no space left, shorter") << LockedFolderOnFullDisk::NoSpaceLeft << 10 << true;
+    }
+    void fullDiskLeavesAFileWrittenInPlace()
+    {
+        QFETCH(LockedFolderOnFullDisk::Kind, kind);
+        QFETCH(int, length);
+        QFETCH(bool, written);
+        const QByteArray older = QByteArray("[Judge]\nss_czy=005\n").repeated(56);
+        LockedFolderOnFullDisk disk(kind, QStringLiteral("list.xls"), older);
+        QVERIFY2(disk.why().isEmpty(), qPrintable(disk.why()));
+        const QByteArray content(length, 'n');
+        FileReplacement file(disk.fileName(), FileReplacement::InPlace::WhereFolderRefuses);
+        const QString error = disk.write([&] {
+            if (!file.open() || !writeInPieces(file, content, 3) || !file.commit())
+                throw file.error(QStringLiteral("write"));
+        });
+        QCOMPARE(error, written ? QString() : QStringLiteral("Cannot write file \"%1\". %2").arg(disk.fileName(), disk.reason()));
+        QCOMPARE(readBytes(disk.fileName()), written ? content : older);
+        QCOMPARE(disk.names(), QStringList{QStringLiteral("list.xls")});
+    }
+
+    // Only the temporary files of killed replacements go: hidden, the file's own name, the program's
+    // mark and six letters or digits, and held by no writer. Nothing else, whatever its name, and
+    // nothing in a folder without write bits.
     void staleTemporaryFilesAreRemoved()
     {
         const QDir folder(m_dir.path());
-        const QStringList stale = {QStringLiteral("quorvi.ini.AbCdEf"), QStringLiteral("quorvi.ini.zzzzzz")};
-        const QStringList others = {QStringLiteral("quorvi.ini"),         QStringLiteral("quorvi.ini.AbCdE"),
-                                    QStringLiteral("quorvi.ini.AbCdEfG"), QStringLiteral("quorvi.ini.AbC1Ef"),
-                                    QStringLiteral("quorvi.ini.AbCdEf~"), QStringLiteral("Quorvi.ini.AbCdEf"),
-                                    QStringLiteral("quorvi.iniXAbCdEf"),  QStringLiteral("quorvi.ini.AbCdEf.bak"),
-                                    QStringLiteral("other.ini.AbCdEf"),   QStringLiteral("xquorvi.ini.AbCdEf")};
+        const QString settings = folder.filePath(QStringLiteral("quorvi.ini"));
+        const QStringList stale = {QStringLiteral(".quorvi.ini.quorvi-tmp-AbCd12"), QStringLiteral(".quorvi.ini.quorvi-tmp-zzzzzz")};
+        QStringList others = {QStringLiteral("quorvi.ini"),
+                              QStringLiteral("quorvi.ini.quorvi-tmp-AbCd12"),
+                              QStringLiteral(".quorvi.ini.quorvi-tmp-AbCd1"),
+                              QStringLiteral(".quorvi.ini.quorvi-tmp-AbCd123"),
+                              QStringLiteral(".quorvi.ini.quorvi-tmp-AbC_12"),
+                              QStringLiteral(".Quorvi.ini.quorvi-tmp-AbCd12"),
+                              QStringLiteral(".other.ini.quorvi-tmp-AbCd12"),
+                              QStringLiteral(".quorvi.ini.quorvi-tmp-AbCd12.bak")};
+        for (const QString& name : StaleTemporaries::operatorsNames(settings))
+            others << QFileInfo(name).fileName();
         for (const QString& name : stale + others)
             QVERIFY(writeBytes(folder.filePath(name), "[Database]\nPassword=secret\n"));
-        QVERIFY(folder.mkdir(QStringLiteral("quorvi.ini.Folder")));
-        QVERIFY(QFile::link(folder.filePath(QStringLiteral("other.ini.AbCdEf")),
-                            folder.filePath(QStringLiteral("quorvi.ini.LinkTo"))));
-        QTemporaryFile madeByQt(folder.filePath(QStringLiteral("quorvi.ini")));
-        madeByQt.setAutoRemove(false);
-        QVERIFY(madeByQt.open());
-        const QString leftover = QFileInfo(madeByQt.fileName()).fileName();
-        madeByQt.close();
+        QVERIFY(folder.mkdir(QStringLiteral(".quorvi.ini.quorvi-tmp-Folder")));
+        QVERIFY(QFile::link(folder.filePath(QStringLiteral("quorvi.ini.bak")),
+                            folder.filePath(QStringLiteral(".quorvi.ini.quorvi-tmp-LinkTo"))));
         const QStringList before = filesIn(folder.path());
 
-        const QString settings = folder.filePath(QStringLiteral("quorvi.ini"));
         QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner);
         FileReplacement::removeStaleTemporaries(settings);
         QFile::setPermissions(folder.path(), kFolderBits);
@@ -245,9 +279,27 @@ private slots:
 
         FileReplacement::removeStaleTemporaries(settings);
         QStringList after = before;
-        for (const QString& name : stale + QStringList{leftover})
+        for (const QString& name : stale)
             QVERIFY2(after.removeOne(name), qPrintable(name));
         QCOMPARE(filesIn(folder.path()), after);
+    }
+
+    // Two writers of one file at once (two copies of the program): neither takes the other's
+    // temporary file away, both succeed, and the last to finish gives the file its content.
+    void twoWritersOfOneFileBothSucceed()
+    {
+        const QString name = path(QStringLiteral("kbtDemo.mdb"));
+        QVERIFY(writeBytes(name, "old"));
+        FileReplacement first(name);
+        FileReplacement second(name);
+        QVERIFY(first.open() && first.write("first, "));
+        QVERIFY(second.open() && second.write("second"));
+        QVERIFY(QFileInfo::exists(first.temporaryFileName()));
+        QVERIFY2(first.write("still writing") && first.commit(), qPrintable(first.errorString()));
+        QCOMPARE(readBytes(name), QByteArray("first, still writing"));
+        QVERIFY2(second.commit(), qPrintable(second.errorString()));
+        QCOMPARE(readBytes(name), QByteArray("second"));
+        QCOMPARE(filesIn(m_dir.path()), QStringList{QStringLiteral("kbtDemo.mdb")});
     }
 
     // Every write of a file clears what killed writes of that file left, whether it succeeds or not.

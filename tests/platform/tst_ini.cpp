@@ -9,6 +9,8 @@
 
 #include <sys/stat.h>
 
+Q_DECLARE_METATYPE(LockedFolderOnFullDisk::Kind)
+
 // INI files as the settings use them: GBK bytes, names without regard to case, writes in place.
 class TestIni : public QObject
 {
@@ -160,7 +162,7 @@ private slots:
             IniFile(name).writeString(QStringLiteral("Judge"), QStringLiteral("k"), QStringLiteral("2"));
             QFAIL("no error");
         } catch (const EInOutError& error) {
-            QCOMPARE(error.message(), QStringLiteral("Unable to write to %1").arg(name));
+            QCOMPARE(error.message(), QStringLiteral("Unable to write to %1\nPermission denied").arg(name));
         }
         QCOMPARE(readBytes(name), QByteArray("[Judge]\nk=1\n"));
     }
@@ -204,9 +206,31 @@ private slots:
         const WriteOverOlderFile outcome = writeOverOlderFile(
             name, fullDisk, [&] { ini.writeString(QStringLiteral("Judge"), QStringLiteral("k"), QStringLiteral("a longer value")); },
             older);
-        QCOMPARE(outcome.error, fullDisk ? QStringLiteral("Unable to write to %1").arg(name) : QString());
+        QCOMPARE(outcome.error, fullDisk ? QStringLiteral("Unable to write to %1\nFile too large").arg(name) : QString());
         QCOMPARE(outcome.leftovers, QStringList());
         QCOMPARE(readBytes(name), fullDisk ? older : QByteArray("[Judge]\nk=a longer value\n[Database]\nPassword=secret\n"));
+    }
+
+    // The settings file in a folder without write bits, written on a full disk: the error says why and
+    // every old line stays, the database password among them.
+    void fullDiskInALockedFolderKeepsTheSettings_data()
+    {
+        QTest::addColumn<LockedFolderOnFullDisk::Kind>("kind");
+        QTest::newRow("file-size limit") << LockedFolderOnFullDisk::FileSizeLimitReached;
+        QTest::newRow("no space left") << LockedFolderOnFullDisk::NoSpaceLeft;
+    }
+    void fullDiskInALockedFolderKeepsTheSettings()
+    {
+        QFETCH(LockedFolderOnFullDisk::Kind, kind);
+        const QByteArray older = "[Judge]\nk=1\n[Database]\nPassword=secret\n";
+        LockedFolderOnFullDisk disk(kind, QStringLiteral("quorvi.ini"), older);
+        QVERIFY2(disk.why().isEmpty(), qPrintable(disk.why()));
+        QList<IniFile::KeyValue> values;
+        for (int key = 0; key < 200; ++key)
+            values.append({QStringLiteral("key%1").arg(key), QString(30, QLatin1Char('v'))});
+        const QString error = disk.write([&] { IniFile(disk.fileName()).writeStrings(QStringLiteral("Judge"), values); });
+        QCOMPARE(error, QStringLiteral("Unable to write to %1\n%2").arg(disk.fileName(), disk.reason()));
+        QCOMPARE(readBytes(disk.fileName()), older);
     }
 
     void readOnlyFolderRaises()

@@ -167,6 +167,52 @@ private slots:
         QCOMPARE(readBytes(file) == kOlderFile, fullDisk);
     }
 
+    // An existing file is replaced only after a question that names it: for JPEG the first page file
+    // that exists, which the dialog never showed. No leaves every file as it was and writes nothing.
+    void replacingAFileAsksFirst_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<int>("reply");
+        QTest::addColumn<QString>("question"); // empty: none
+        QTest::newRow("PDF, no") << "out.pdf" << QStringList{"out.pdf"} << int(shell::No) << "out.pdf";
+        QTest::newRow("PDF, yes") << "out.pdf" << QStringList{"out.pdf"} << int(shell::Yes) << "out.pdf";
+        QTest::newRow("JPEG, a later page, no") << "scan.jpg" << QStringList{"scan.jpg", "scan0002.jpg", "scan0003.jpg"}
+                                                << int(shell::No) << "scan0002.jpg";
+        QTest::newRow("JPEG, yes") << "scan.jpg" << QStringList{"scan0001.jpg"} << int(shell::Yes) << "scan0001.jpg";
+        QTest::newRow("JPEG, only the typed name exists") << "scan.jpg" << QStringList{"scan.jpg", "scan0004.jpg"}
+                                                          << int(shell::No) << "";
+        QTest::newRow("nothing exists") << "out.pdf" << QStringList{"out.jpg", "out0001.jpg"} << int(shell::No) << "";
+    }
+    void replacingAFileAsksFirst()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QStringList, existing);
+        QFETCH(int, reply);
+        QFETCH(QString, question);
+        ReportFixture fixture(kPayers);
+        fixture.report.PrepareReport();
+        for (const QString& name : existing)
+            QVERIFY(writeBytes(fixture.path(name), kOlderFile));
+        m_script->answerFileName(fixture.path(answer));
+        m_script->answer(reply);
+
+        exportPreviewPages(fixture.report.pages());
+
+        QStringList asked;
+        for (const shell::Box& box : m_script->boxes())
+            asked << box.caption + QLatin1Char('|') + box.text;
+        QCOMPARE(asked, question.isEmpty() ? QStringList() : QStringList{QStringLiteral("询问|%1 已存在。\n要替换它吗？").arg(question)});
+        const bool written = question.isEmpty() || reply == shell::Yes;
+        const QStringList files = answer.endsWith(QLatin1String(".pdf")) ? QStringList{answer}
+                                                                         : QStringList{"scan0001.jpg", "scan0002.jpg", "scan0003.jpg"};
+        for (const QString& name : files)
+            QCOMPARE(QFileInfo::exists(fixture.path(name)) && readBytes(fixture.path(name)) != kOlderFile, written);
+        for (const QString& name : existing)
+            if (!written || !files.contains(name))
+                QCOMPARE(readBytes(fixture.path(name)), kOlderFile);
+    }
+
     void fileThatCannotBeCreatedNamesItselfAndTheReason()
     {
         ReportFixture fixture;

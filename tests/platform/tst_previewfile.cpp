@@ -119,6 +119,26 @@ private slots:
         QCOMPARE(QDir(fixture.dir.path()).entryList({QStringLiteral("*.qrp")}), QStringList());
     }
 
+    // 保存 over an existing file asks first and names it: No leaves the file and the dialog comes
+    // back for another name; a name that replaces nothing is written without a question.
+    void savingOverAFileAsksFirst()
+    {
+        ReportFixture fixture;
+        const QString existing = fixture.path(QStringLiteral("forms.qrp"));
+        const QString other = fixture.path(QStringLiteral("forms2.qrp"));
+        QVERIFY(writeBytes(existing, "the operator's own file"));
+        inPreview(fixture.report, [&](ReportPreview& preview) {
+            m_script.answerFileName(existing);
+            m_script.answer(shell::No);
+            m_script.answerFileName(other);
+            trigger(preview, "savePages");
+        });
+        QCOMPARE(m_script.texts(), QStringList{QStringLiteral("forms.qrp 已存在。\n要替换它吗？")});
+        QCOMPARE(m_script.boxes().first().caption, QStringLiteral("询问"));
+        QCOMPARE(readBytes(existing), QByteArray("the operator's own file"));
+        QCOMPARE(readPrintFile(other).size(), 3);
+    }
+
     void aBadFileLeavesThePreviewAsItWas_data()
     {
         QTest::addColumn<QByteArray>("from");

@@ -4,6 +4,8 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -114,6 +116,7 @@ private slots:
         QTest::newRow("first type") << 0 << "单位" << "单位.pdf";
         QTest::newRow("second type") << 1 << "单位" << "单位.jpg";
         QTest::newRow("name with its extension") << 1 << "单位.jpg" << "单位.jpg";
+        QTest::newRow("name with the other type's extension") << 0 << "单位.jpg" << "单位.jpg";
     }
     void saveDialogOfTypesGivesTheChosenTypeAndItsExtension()
     {
@@ -136,7 +139,62 @@ private slots:
         });
         const shell::SaveChoice choice = shell::saveFileAs(types);
         QCOMPARE(choice.fileName, QDir(dir.path()).filePath(name));
-        QCOMPARE(choice.type, type);
+        QCOMPARE(choice.type, name.endsWith(QLatin1String(".jpg")) ? 1 : 0);
+    }
+
+    // The real save dialog asks before it takes a name that would replace a file: No keeps the dialog
+    // open for another name, Yes takes the name. A name that replaces nothing is taken at once.
+    void saveDialogAsksBeforeReplacing_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("taken");
+        QTest::newRow("no, then another name") << QStringLiteral("否(&N)") << QStringLiteral("新单位.qrp");
+        QTest::newRow("yes") << QStringLiteral("是(&Y)") << QStringLiteral("单位.qrp");
+    }
+    void saveDialogAsksBeforeReplacing()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, taken);
+        QTemporaryDir dir;
+        QVERIFY(writeBytes(dir.filePath(QStringLiteral("单位.qrp")), "the operator's pages"));
+        QStringList seen;
+        whenModal([&](QWidget* window) {
+            auto* dialog = qobject_cast<QFileDialog*>(window);
+            QVERIFY(dialog);
+            dialog->setDirectory(dir.path());
+            whenQuestion([&](QWidget* question) {
+                seen << question->windowTitle() + QLatin1Char('|') + question->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
+                for (QAbstractButton* button : question->findChildren<QAbstractButton*>())
+                    if (button->text() == answer)
+                        button->click();
+            });
+            dialog->selectFile(QStringLiteral("单位"));
+            static_cast<QDialog*>(dialog)->accept(); // returns once the question is answered
+            if (dialog->isVisible()) {
+                seen << QStringLiteral("still open");
+                dialog->selectFile(QStringLiteral("新单位"));
+                static_cast<QDialog*>(dialog)->accept();
+            }
+        });
+        QCOMPARE(shell::saveFileName(QStringLiteral("打印文件 (*.qrp) | *.qrp"), QStringLiteral("qrp"), shell::existingFile),
+                 dir.filePath(taken));
+        QStringList expected{QStringLiteral("询问|单位.qrp 已存在。\n要替换它吗？")};
+        if (taken != QStringLiteral("单位.qrp"))
+            expected << QStringLiteral("still open");
+        QCOMPARE(seen, expected);
+        QCOMPARE(readBytes(dir.filePath(QStringLiteral("单位.qrp"))), QByteArray("the operator's pages"));
+    }
+
+private:
+    // Runs the action on the next message box that opens over a dialog.
+    static void whenQuestion(const std::function<void(QWidget*)>& action)
+    {
+        QTimer::singleShot(10, [action] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                action(box);
+            else
+                whenQuestion(action);
+        });
     }
 };
 

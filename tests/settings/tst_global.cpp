@@ -112,13 +112,13 @@ private slots:
         QVERIFY(!QFile::exists(iniFile())); // reading makes no file
     }
 
+    // The start clears what killed writes of the settings left, and none of the operator's files.
     void startRemovesStaleTemporaryFiles()
     {
         writeIni("[Judge]\nss_czy=007\n");
-        const QString stale = iniFile() + QStringLiteral(".QxWvEr");
-        QVERIFY(writeBytes(stale, "[Database]\nPassword=secret\n"));
+        const StaleTemporaries stale(iniFile());
         TGlobal settings;
-        QVERIFY(!QFile::exists(stale));
+        QCOMPARE(stale.mistakes(), QStringList());
         QCOMPARE(settings.ss_czy, QStringLiteral("007"));
     }
 
@@ -243,7 +243,7 @@ private slots:
         TGlobal settings;
         settings.jsry = QStringLiteral("张三");
         const WriteOverOlderFile outcome = writeOverOlderFile(iniFile(), true, [&] { settings.SaveSettings(); }, older);
-        QCOMPARE(outcome.error, QStringLiteral("Unable to write to %1").arg(iniFile()));
+        QCOMPARE(outcome.error, QStringLiteral("Unable to write to %1\nFile too large").arg(iniFile()));
         QCOMPARE(outcome.leftovers, QStringList());
         QCOMPARE(readIni(), older);
         QCOMPARE(settings.jsry, QStringLiteral("张三"));
@@ -288,7 +288,7 @@ private slots:
             settings.SaveSettings();
             QFAIL("no error");
         } catch (const EInOutError& error) {
-            QCOMPARE(error.message(), QStringLiteral("Unable to write to %1").arg(iniFile()));
+            QCOMPARE(error.message(), QStringLiteral("Unable to write to %1\nPermission denied").arg(iniFile()));
         }
         QCOMPARE(settings.ss_czy, QStringLiteral("008"));
         QCOMPARE(readIni(), QByteArray("[Judge]\nss_czy=007\n"));

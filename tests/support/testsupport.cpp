@@ -2,12 +2,16 @@
 
 #include "errors.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
 #include <csignal>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
 #include <ctime>
 #include <optional>
 
@@ -53,6 +57,90 @@ FileSizeLimit::~FileSizeLimit()
         std::signal(SIGXFSZ, m_oldHandler);
 }
 
+SmallDisk::SmallDisk()
+{
+    // A mount namespace of this process's own, so that the disk goes when the process ends however
+    // it ends, and nothing of it reaches the machine's other processes.
+    static const int separated = [] {
+        if (::unshare(CLONE_NEWNS) != 0)
+            return errno;
+        return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 ? 0 : errno;
+    }();
+    m_path = QDir::temp().filePath(QStringLiteral("quorvi-small-disk-%1-%2").arg(QCoreApplication::applicationPid()).arg(quintptr(this)));
+    QDir().mkpath(m_path);
+    if (separated == 0 && ::mount("tmpfs", QFile::encodeName(m_path).constData(), "tmpfs", 0, "size=256k,mode=0700") == 0)
+        m_mounted = true;
+    else
+        m_why = QStringLiteral("no tmpfs can be mounted here: ") + qt_error_string(separated ? separated : errno);
+}
+
+SmallDisk::~SmallDisk()
+{
+    if (m_mounted)
+        ::umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
+    QDir().rmdir(m_path);
+}
+
+QString SmallDisk::filePath(const QString& name) const { return QDir(m_path).filePath(name); }
+
+void SmallDisk::fill()
+{
+    QFile filler(filePath(QStringLiteral(".filler")));
+    if (!filler.open(QIODevice::Append | QIODevice::Unbuffered))
+        return;
+    const QByteArray block(4096, 'f');
+    while (filler.write(block) > 0) {
+    }
+    const QByteArray byte(1, 'f');
+    while (filler.write(byte) > 0) {
+    }
+}
+
+LockedFolderOnFullDisk::LockedFolderOnFullDisk(Kind kind, const QString& name, const QByteArray& older) : m_kind(kind)
+{
+    if (kind == NoSpaceLeft) {
+        m_smallDisk = std::make_unique<SmallDisk>();
+        m_why = m_smallDisk->why();
+    }
+    m_folder = m_smallDisk ? m_smallDisk->filePath(QStringLiteral("locked")) : m_plainDisk.filePath(QStringLiteral("locked"));
+    m_fileName = QDir(m_folder).filePath(name);
+    if (!m_why.isEmpty())
+        return;
+    if (!QDir().mkpath(m_folder) || !writeBytes(m_fileName, older))
+        m_why = QStringLiteral("cannot lay out ") + m_fileName;
+    QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::ExeOwner);
+    if (m_smallDisk)
+        m_smallDisk->fill();
+}
+
+LockedFolderOnFullDisk::~LockedFolderOnFullDisk()
+{
+    QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QString LockedFolderOnFullDisk::reason() const
+{
+    return m_kind == NoSpaceLeft ? QStringLiteral("No space left on device") : QStringLiteral("File too large");
+}
+
+QString LockedFolderOnFullDisk::write(const std::function<void()>& write)
+{
+    std::optional<FileSizeLimit> limit;
+    if (m_kind == FileSizeLimitReached)
+        limit.emplace(rlim_t(QFileInfo(m_fileName).size()));
+    try {
+        write();
+    } catch (const Exception& error) {
+        return error.message();
+    }
+    return {};
+}
+
+QStringList LockedFolderOnFullDisk::names() const
+{
+    return QDir(m_folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
 QByteArray hexBytes(const QByteArray& bytes)
 {
     return bytes.toHex(' ').toUpper();
@@ -63,15 +151,33 @@ QByteArray fromHex(const char* text)
     return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
 }
 
-StaleTemporaries::StaleTemporaries(const QString& fileName)
-    : m_stale{fileName + QStringLiteral(".QxWvEr"), fileName + QStringLiteral(".abcdef")},
-      m_others{fileName + QStringLiteral(".AbC1Ef"), fileName + QStringLiteral(".AbCdEfG"),
-               QFileInfo(fileName).dir().filePath(QStringLiteral("x") + QFileInfo(fileName).fileName() + QStringLiteral(".AbCdEf"))}
+QStringList StaleTemporaries::operatorsNames(const QString& fileName)
 {
+    const QFileInfo file(fileName);
+    QStringList names;
+    for (const char* ending : {".backup", ".BACKUP", ".before", ".bak", ".orig", ".abcdef", ".AbCdEf", ".backup1"})
+        names << fileName + QLatin1String(ending);
+    names << file.dir().filePath(QStringLiteral(".") + file.fileName() + QStringLiteral(".quorvi-tmp-AbC12.bak"))
+          << file.dir().filePath(QStringLiteral("x") + file.fileName() + QStringLiteral(".quorvi-tmp-AbC123"));
+    return names;
+}
+
+StaleTemporaries::StaleTemporaries(const QString& fileName)
+    : m_others(operatorsNames(fileName)), m_secondWriter(std::make_unique<FileReplacement>(fileName))
+{
+    // The second writer first: its own start clears what killed writes left.
+    if (m_secondWriter->open())
+        m_others << m_secondWriter->temporaryFileName();
+    const QFileInfo file(fileName);
+    for (const char* letters : {"QxWv12", "abcdef"})
+        m_stale << file.dir().filePath(QStringLiteral(".") + file.fileName() + QStringLiteral(".quorvi-tmp-") + QLatin1String(letters));
     const QByteArray fullCopy = readBytes(fileName);
     for (const QString& name : m_stale + m_others)
-        writeBytes(name, fullCopy.isEmpty() ? QByteArray("left by a killed write") : fullCopy);
+        if (!QFileInfo::exists(name))
+            writeBytes(name, fullCopy.isEmpty() ? QByteArray("left by a killed write") : fullCopy);
 }
+
+StaleTemporaries::~StaleTemporaries() = default;
 
 QStringList StaleTemporaries::mistakes() const
 {

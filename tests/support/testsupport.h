@@ -1,13 +1,17 @@
 #pragma once
 
+#include "FileReplacement.h"
+
 #include <QApplication>
 #include <QByteArray>
 #include <QJsonArray>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <sys/resource.h>
 
 // Runs an action on the next modal window that opens (from a zero-time timer), so that a test can
@@ -46,20 +50,83 @@ private:
     void (*m_oldHandler)(int);
 };
 
-// What killed writes left beside a file: two temporary files named as the program names them (the
-// file's whole name, a dot and six letters, one holding a full copy), and three files of similar
-// names that are no temporary file of it. The next write of the file removes the first and keeps
-// the others.
+// A folder on a disk of its own, a small tmpfs mounted where only this process sees it, that can be
+// filled up for writes onto a really full disk. Mounting needs the administrator's right; without it
+// mounted() is false and why() says so.
+class SmallDisk
+{
+public:
+    SmallDisk();
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool mounted() const { return m_mounted; }
+    const QString& why() const { return m_why; }
+    QString filePath(const QString& name) const;
+    // Fills the disk with a file of its own, so that no byte more finds room.
+    void fill();
+
+private:
+    QString m_path;
+    bool m_mounted = false;
+    QString m_why;
+};
+
+// An older file in a folder without write bits, which the program can only write in place, on a
+// full disk: either a file-size limit of the older file's own size, or a really full SmallDisk.
+class LockedFolderOnFullDisk
+{
+public:
+    enum Kind { FileSizeLimitReached, NoSpaceLeft };
+    LockedFolderOnFullDisk(Kind kind, const QString& name, const QByteArray& older);
+    ~LockedFolderOnFullDisk();
+    LockedFolderOnFullDisk(const LockedFolderOnFullDisk&) = delete;
+    LockedFolderOnFullDisk& operator=(const LockedFolderOnFullDisk&) = delete;
+
+    // Empty when the folder could be laid out; else why not.
+    const QString& why() const { return m_why; }
+    const QString& fileName() const { return m_fileName; }
+    // The system's reason that the full disk gives.
+    QString reason() const;
+    // Runs the write on the full disk; the message of the error it raised, empty when none.
+    QString write(const std::function<void()>& write);
+    // The names in the folder.
+    QStringList names() const;
+
+private:
+    Kind m_kind;
+    QTemporaryDir m_plainDisk;
+    std::unique_ptr<SmallDisk> m_smallDisk;
+    QString m_folder;
+    QString m_fileName;
+    QString m_why;
+};
+
+// What killed writes and the operator left beside a file, and a second writer of the file at work:
+// two temporary files of the program's form (".<name>.quorvi-tmp-" and six letters or digits, one
+// holding a full copy) that no writer holds; the temporary file of a second writer of the file,
+// which holds it while the write under test runs; and the operator's own files of similar names
+// (<name>.backup, .BACKUP, .before, .bak, .orig, .abcdef and the like). The next write of the file
+// removes the first two and keeps all the others.
 class StaleTemporaries
 {
 public:
     explicit StaleTemporaries(const QString& fileName);
-    // "left: <name>" for each temporary file still there, "removed: <name>" for each other file gone.
+    ~StaleTemporaries();
+    StaleTemporaries(const StaleTemporaries&) = delete;
+    StaleTemporaries& operator=(const StaleTemporaries&) = delete;
+    // "left: <name>" for each stale temporary file still there, "removed: <name>" for each other file
+    // gone, the second writer's among them.
     QStringList mistakes() const;
+
+    // The operator's own names beside the file, which no write may take for its temporary files.
+    static QStringList operatorsNames(const QString& fileName);
 
 private:
     QStringList m_stale;
     QStringList m_others;
+    std::unique_ptr<FileReplacement> m_secondWriter;
 };
 
 // What a write over an older file did, beside the leftovers of killed writes of that file.

@@ -17,6 +17,7 @@
 
 using CellWriter = std::function<void(XlsHandle)>;
 Q_DECLARE_METATYPE(CellWriter)
+Q_DECLARE_METATYPE(LockedFolderOnFullDisk::Kind)
 
 namespace {
 
@@ -411,6 +412,33 @@ private slots:
         QCOMPARE(outcome.error, fullDisk ? QStringLiteral("Cannot write file \"%1\". File too large").arg(name) : QString());
         QCOMPARE(outcome.leftovers, QStringList());
         QCOMPARE(readBytes(name), fullDisk ? kOlderFile : sheet);
+    }
+
+    // A worksheet of about 1 KB in a folder without write bits, exported over on a full disk: the
+    // error names the reason and the old worksheet stays byte for byte.
+    void fullDiskInALockedFolderKeepsTheOldSheet_data()
+    {
+        QTest::addColumn<LockedFolderOnFullDisk::Kind>("kind");
+        QTest::newRow("file-size limit") << LockedFolderOnFullDisk::FileSizeLimitReached;
+        QTest::newRow("no space left") << LockedFolderOnFullDisk::NoSpaceLeft;
+    }
+    void fullDiskInALockedFolderKeepsTheOldSheet()
+    {
+        QFETCH(LockedFolderOnFullDisk::Kind, kind);
+        const QByteArray older = written([](XlsHandle h) {
+            for (int row = 0; row < 36; ++row)
+                XlsWriteLabel(h, row, 0, QStringLiteral("旧列表"));
+        });
+        LockedFolderOnFullDisk disk(kind, QStringLiteral("list.xls"), older);
+        QVERIFY2(disk.why().isEmpty(), qPrintable(disk.why()));
+        const QString error = disk.write([&] {
+            XlsHandle handle = XlsBegin(disk.fileName());
+            for (int row = 0; row < 2000; ++row)
+                XlsWriteLabel(handle, row, 0, QString(20, QChar(0x4E2D)));
+            XlsEnd(handle);
+        });
+        QCOMPARE(error, QStringLiteral("Cannot write file \"%1\". %2").arg(disk.fileName(), disk.reason()));
+        QCOMPARE(readBytes(disk.fileName()), older);
     }
 
     // Debian's python3-xlrd, told no encoding, reads the texts, numbers and formats.

@@ -31,7 +31,7 @@ QStringList exportPagesToJpeg(const QList<ReportPage>& pages, const QString& nam
 {
     QStringList files;
     for (const ReportPage& page : pages) {
-        const QString file = QStringLiteral("%1%2.jpg").arg(name).arg(files.size() + 1, 4, 10, QLatin1Char('0'));
+        const QString file = jpegPageFile(name, int(files.size()) + 1);
         writeJpeg(pageImage(page), file, kQuality, true);
         files.append(file);
         if (progress)
@@ -40,8 +40,18 @@ QStringList exportPagesToJpeg(const QList<ReportPage>& pages, const QString& nam
     return files;
 }
 
-QStringList exportPagesToJpegFile(const QList<ReportPage>& pages, const QString& fileName, const PageProgress& progress)
+QString jpegPageFile(const QString& name, int page)
+{
+    return QStringLiteral("%1%2.jpg").arg(name).arg(page, 4, 10, QLatin1Char('0'));
+}
+
+QString jpegExportName(const QString& fileName)
 {
     const QFileInfo file(fileName);
-    return exportPagesToJpeg(pages, QDir(file.path()).filePath(file.completeBaseName()), progress);
+    return QDir(file.path()).filePath(file.completeBaseName());
+}
+
+QStringList exportPagesToJpegFile(const QList<ReportPage>& pages, const QString& fileName, const PageProgress& progress)
+{
+    return exportPagesToJpeg(pages, jpegExportName(fileName), progress);
 }

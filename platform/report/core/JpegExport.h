@@ -13,6 +13,11 @@
 // it stay written. The progress runs after each page.
 QStringList exportPagesToJpeg(const QList<ReportPage>& pages, const QString& name, const PageProgress& progress = {});
 
+// The file of a page (1, 2, ...) of the export to the name: "/x/12" and 1 give "/x/120001.jpg".
+QString jpegPageFile(const QString& name, int page);
+// The name that the export to a file name as a save dialog gives it numbers: "/x/12.jpg" gives "/x/12".
+QString jpegExportName(const QString& fileName);
+
 // The same export to a file name as a save dialog gives it: the files go to the file's folder, named
 // by the file's name without its extension ("/x/12.jpg" gives "/x/120001.jpg", ...).
 QStringList exportPagesToJpegFile(const QList<ReportPage>& pages, const QString& fileName,

@@ -5,6 +5,8 @@
 #include "busyinput.h"
 #include "shell.h"
 
+#include <QFileInfo>
+
 namespace {
 
 enum Type { Pdf, Jpeg };
@@ -15,7 +17,18 @@ void exportPreviewPages(const QList<ReportPage>& pages)
 {
     if (pages.isEmpty())
         return;
-    const shell::SaveChoice choice = shell::saveFileAs({QStringLiteral("PDF 文件 (*.pdf)"), QStringLiteral("JPEG 图像 (*.jpg)")});
+    // The JPEG pages are files of other names than the one chosen: the question names the first of
+    // them that exists.
+    const auto replaced = [&pages](const shell::SaveChoice& choice) {
+        if (choice.type != Jpeg)
+            return shell::existingFile(choice);
+        for (int page = 1; page <= pages.size(); ++page)
+            if (const QString file = jpegPageFile(jpegExportName(choice.fileName), page); QFileInfo::exists(file))
+                return file;
+        return QString();
+    };
+    const shell::SaveChoice choice =
+        shell::saveFileAs({QStringLiteral("PDF 文件 (*.pdf)"), QStringLiteral("JPEG 图像 (*.jpg)")}, replaced);
     if (choice.fileName.isEmpty())
         return;
 

@@ -4,7 +4,7 @@
 
 void savePrintFile(const QList<ReportPage>& pages)
 {
-    const QString fileName = shell::saveFileName(kPrintFileFilter, QStringLiteral("qrp"));
+    const QString fileName = shell::saveFileName(kPrintFileFilter, QStringLiteral("qrp"), shell::existingFile);
     if (!fileName.isEmpty())
         writePrintFile(fileName, pages);
 }

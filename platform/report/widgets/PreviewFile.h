@@ -10,7 +10,8 @@
 // The file type as the dialogs offer it.
 inline const QString kPrintFileFilter = QStringLiteral("打印文件 (*.qrp) | *.qrp");
 
-// Asks for a file name and writes the pages to it; nothing when the operator cancels. Raises
+// Asks for a file name, and before an existing file is replaced, and writes the pages to it;
+// nothing when the operator cancels. Raises
 // EPrintFileError or EInOutError naming the file when it cannot be written.
 void savePrintFile(const QList<ReportPage>& pages);
 
