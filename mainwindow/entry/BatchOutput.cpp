@@ -80,6 +80,7 @@ void BatchPrint(EntryPage& entry, QWidget* owner, const BatchProgress& progress)
     forEachListed(qwycx, watch, progress, [&entry](const QString&) { loadAndAppend(entry); });
     Report& report = entry.rmkdst();
     LoadTemplate(report);
+    report.setJobTitle(QStringLiteral("批量打印 %1").arg(rtl::DateToStr(environment::today())));
     report.ShowReport(owner);
 }
 

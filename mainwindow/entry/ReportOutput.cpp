@@ -1,6 +1,7 @@
 #include "ReportOutput.h"
 
 #include "DataMod.h"
+#include "EntryForm.h"
 #include "Global.h"
 #include "PrintBufferRow.h"
 #include "Report.h"
@@ -14,12 +15,14 @@ namespace {
 
 const QString kTemplateNotFound = QStringLiteral("报表模板没有找到！");
 
-// The print buffer row of the form, and the report loaded to read it afresh. The preview and the
-// print prepare the pages themselves, once they have opened and after OK.
+// The print buffer row of the form, and the report loaded to read it afresh, its print jobs titled
+// after the form. The preview and the print prepare the pages themselves, once they have opened
+// and after OK.
 void loadWithFormRow(EntryForm& form, Report& report)
 {
     WritePrintRow(form);
     LoadTemplate(report);
+    report.setJobTitle(QStringLiteral("非税收入一般缴款书 NO.%1").arg(form.Edit13.text()));
 }
 
 }

@@ -94,7 +94,9 @@ void QueryPage::buildControls()
     total->setAlignment(Qt::AlignCenter);
     total->setFrameStyle(QFrame::Panel | QFrame::Raised);
     SumPanel = named(new QLabel(ssbb2), QStringLiteral("SumPanel"));
-    SumPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    // The style's own field frame shows all four edges; a plain sunken panel's lower and right edges
+    // are white and vanish on the light page.
+    SumPanel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     for (QLabel* panel : {total, SumPanel}) {
         panel->setFixedWidth(200);
         ssbb2->addWidget(panel);

@@ -214,6 +214,7 @@ private slots:
         DemoDM->qwycx.setRecNo(2);
         f->folder.exec(QStringLiteral("insert into wy_djb_bb(xh) values(99)"));
         QCOMPARE(batchPrintPreview(3), (QStringList{"7", "3", "5"}));
+        QCOMPARE(f->page().rmkdst().printer().printer().docName(), QStringLiteral("批量打印 2026-03-05")); // the job's title
         QCOMPARE(bufferedNumbers(), QStringLiteral("7,3,5"));
         QCOMPARE(f->folder.value(QStringLiteral("select jkdw from wy_djb_bb where xh=3")), QStringLiteral("株洲市工商局"));
         checkEntryShowsLastListed();

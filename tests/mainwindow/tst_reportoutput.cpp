@@ -76,15 +76,18 @@ private slots:
         QCOMPARE(f->focused(), f->widget("ComboBox1"));
     }
 
-    // The print of the form goes through the print dialog onto the template's paper; Cancel
-    // prints nothing.
+    // The print of the form goes through the print dialog onto the template's paper, titled after the
+    // form; Cancel prints nothing.
     void printingTheForm()
     {
         f->fillForm(QStringLiteral("长沙市财政局"));
         PdfPrintDialog dialog(f->folder.file(QStringLiteral("form.pdf")));
         const PrintDialogScope scope(dialog.dialog());
+        QString title;
+        dialog.choose = [&title](QPrinter& printer) { title = printer.docName(); };
         f->page().BitBtn35->click();
         QCOMPARE(dialog.asked, 1);
+        QCOMPARE(title, QStringLiteral("非税收入一般缴款书 NO.") + f->form().Edit13.text()); // as the print queue shows it
         const PdfInfo info = pdfInfo(dialog.file);
         QCOMPARE(info.pages, 1);
         QCOMPARE(qRound(info.pageSize.width() * 25.4 / 72), 241);

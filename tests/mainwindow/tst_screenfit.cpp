@@ -85,6 +85,30 @@ private slots:
         }
     }
 
+    // The sum box beside 合计金额 shows all four edges of its frame against the page's ground.
+    void sumBoxShowsItsWholeFrame()
+    {
+        Formmain->showNormal();
+        Formmain->resize(kSmallScreenClient);
+        Formmain->showPage(f->widget(QStringLiteral("TabSheet2")));
+        QTest::qWait(0);
+        QWidget* box = f->widget(QStringLiteral("SumPanel"));
+        const QImage image = box->grab().toImage();
+        const int ground = qGray(box->palette().window().color().rgb());
+        const auto edgeShows = [&](QPoint from, QPoint step, int length) {
+            int drawn = 0;
+            for (QPoint at = from; length-- > 0; at += step)
+                drawn += qAbs(qGray(image.pixel(at)) - ground) > 40;
+            return drawn > (step.x() ? image.width() : image.height()) / 2;
+        };
+        const int w = image.width();
+        const int h = image.height();
+        QVERIFY2(edgeShows({0, 0}, {1, 0}, w), "top");
+        QVERIFY2(edgeShows({0, h - 1}, {1, 0}, w), "bottom");
+        QVERIFY2(edgeShows({0, 0}, {0, 1}, h), "left");
+        QVERIFY2(edgeShows({w - 1, 0}, {0, 1}, h), "right");
+    }
+
 private:
     std::unique_ptr<EntryFixture> f;
 };

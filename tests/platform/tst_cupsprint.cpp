@@ -1,6 +1,13 @@
 #include "reportfixture.h"
 
+#include "KeptPageSetup.h"
+#include "testsupport.h"
+
+#include <QComboBox>
 #include <QDateTime>
+#include <QDialogButtonBox>
+#include <QPrintDialog>
+#include <QPushButton>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -60,6 +67,52 @@ QString readByOcr(const QString& file, const QTemporaryDir& work)
     return QString::fromUtf8(ocr.output).remove(QRegularExpression(QStringLiteral("\\s")));
 }
 
+
+// The first page rendered at the resolution; a lying paper that the queue fed upright is turned
+// back to lie.
+QImage renderedAsItLies(const QString& file, int dpi, bool lying)
+{
+    const QImage page = renderPdfPage(file, 1, dpi);
+    return lying && page.height() > page.width() ? page.transformed(QTransform().rotate(90)) : page;
+}
+
+// Runs the action on the next modal window that opens over the given one.
+void whenModalOver(QWidget* below, const std::function<void(QWidget*)>& action)
+{
+    QTimer::singleShot(50, [below, action] {
+        QWidget* shown = QApplication::activeModalWidget();
+        if (shown && shown != below)
+            action(shown);
+        else
+            whenModalOver(below, action);
+    });
+}
+
+// Answers the desktop's own print dialog as the operator does: the queue picked in its printer list,
+// a paper picked in its printer properties when given, then 打印.
+void printOnTheQueue(const QString& paper)
+{
+    whenModal([paper](QWidget* shown) {
+        auto* dialog = qobject_cast<QPrintDialog*>(shown);
+        QVERIFY(dialog);
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        QVERIFY(printers && printers->findText(kQueue) >= 0);
+        printers->setCurrentIndex(printers->findText(kQueue));
+        if (!paper.isEmpty()) {
+            whenModalOver(dialog, [paper](QWidget* properties) {
+                auto* papers = properties->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+                QVERIFY(papers && papers->findText(paper) >= 0);
+                papers->setCurrentIndex(papers->findText(paper));
+                static_cast<QDialog*>(properties)->accept();
+            });
+            dialog->findChild<QPushButton*>(QStringLiteral("properties"))->click();
+        }
+        for (QAbstractButton* button : dialog->findChild<QDialogButtonBox*>()->buttons())
+            if (dialog->findChild<QDialogButtonBox*>()->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                button->click();
+    });
+}
+
 }
 
 // A form printed through the real print path onto a CUPS queue comes out as the queue's own PDF
@@ -109,6 +162,63 @@ private slots:
         QTemporaryDir work;
         const QString text = readByOcr(file, work);
         QVERIFY2(text.contains(payer), qPrintable(QStringLiteral("OCR read: ") + text));
+    }
+
+    // The desktop's print dialog puts the queue's default paper (A4) on the printer; the job still
+    // goes out on the form's own paper (241 x 140 mm, lying) without a page setup, and exactly on the
+    // paper and margins that the page setup keeps with one, where the margins move the ink without
+    // scaling it. Only a paper that the operator picks in the dialog's printer properties replaces them.
+    void theDesktopsDialogPrintsOnTheKeptPaper_data()
+    {
+        QTest::addColumn<QPageLayout>("kept");
+        QTest::addColumn<QString>("picked");
+        QTest::addColumn<QSizeF>("points"); // the paper as it lies
+        QTest::addColumn<QPoint>("margins"); // left and top, in 0.1 mm
+        QTest::newRow("no page setup") << QPageLayout() << QString() << QSizeF(683.15, 396.85) << QPoint(0, 0);
+        QTest::newRow("A5 upright kept") << QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait, {}, QPageLayout::Millimeter)
+                                         << QString() << QSizeF(595.28, 419.53) << QPoint(0, 0);
+        QPageLayout custom = pageLayoutFor(QSize(2410, 1400));
+        custom.setUnits(QPageLayout::Millimeter);
+        // Margins of whole pixels where the page is looked at, 100 dpi: 60 and 40 pixels.
+        custom.setMargins(QMarginsF(15.24, 10.16, 0, 0));
+        QTest::newRow("custom 241 x 140 mm kept, margins 15.24 and 10.16 mm") << custom << QString() << QSizeF(683.15, 396.85)
+                                                                             << QPoint(152, 102);
+        QTest::newRow("A5 picked in the dialog") << custom << QStringLiteral("A5") << QSizeF(595.28, 419.53) << QPoint(0, 0);
+    }
+    void theDesktopsDialogPrintsOnTheKeptPaper()
+    {
+        QFETCH(QPageLayout, kept);
+        QFETCH(QString, picked);
+        QFETCH(QSizeF, points);
+        QFETCH(QPoint, margins);
+        const QString payer = QStringLiteral("洞庭湖区畜牧兽医局");
+        ReportFixture fixture({payer}, QSize(2410, 1400));
+        if (kept.isValid())
+            keepPageSetup({kQueue, kept});
+        const QString job = QStringLiteral("quorvi_test_%1").arg(QDateTime::currentMSecsSinceEpoch());
+        fixture.report.setJobTitle(job);
+        printOnTheQueue(picked);
+
+        fixture.report.PrintWithDialog(nullptr);
+
+        const QString file = waitForJobFile(cupsPdfFolder(), job, QDeadlineTimer(60000));
+        QVERIFY2(!file.isEmpty(), qPrintable(QStringLiteral("no PDF file of the job %1 within a minute").arg(job)));
+        const auto removeAtEnd = qScopeGuard([file] { QFile::remove(file); });
+        const PdfInfo info = pdfInfo(file);
+        const QSizeF lying(qMax(info.pageSize.width(), info.pageSize.height()), qMin(info.pageSize.width(), info.pageSize.height()));
+        // The queue's own papers are whole points: its A5 is 421 x 595.
+        QVERIFY2(qAbs(lying.width() - points.width()) < 2 && qAbs(lying.height() - points.height()) < 2,
+                 qPrintable(QStringLiteral("%1 x %2 pt").arg(info.pageSize.width()).arg(info.pageSize.height())));
+        // The queue feeds every paper upright; a lying page comes turned.
+        const bool upright = kept.isValid() && kept.orientation() == QPageLayout::Portrait;
+
+        // The form at its true size from the margins' corner; nothing on the margins.
+        constexpr int dpi = 100;
+        const QImage printed = renderedAsItLies(file, dpi, !upright);
+        const QRect form = areaAt(QRect(margins, QSize(2410, 1400)), dpi).intersected(printed.rect());
+        QVERIFY(showTheSame(printed.copy(form), paperImage(fixture.report.pages().first(), dpi)));
+        QCOMPARE(inkShare(printed, QRect(0, 0, qMax(1, form.left() - 2), printed.height())), 0.0);
+        QCOMPARE(inkShare(printed, QRect(0, 0, printed.width(), qMax(1, form.top() - 2))), 0.0);
     }
 };
 

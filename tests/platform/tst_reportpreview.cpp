@@ -365,6 +365,37 @@ private slots:
         });
     }
 
+    // Zoomed in, a find scrolls the preview until the whole marked box is in view, here a manual
+    // number at the page's lower right and a payer in its middle; the find dialog stands where it
+    // covers no match, and moves aside when one comes under it.
+    void findShowsItsMatch()
+    {
+        ReportFixture fixture(kFourPayers);
+        ReportTemplate form = readTemplate(fixture.templateFile);
+        TemplateItem manualNumber;
+        manualNumber.rect = QRect(1500, 1130, 400, 100);
+        manualNumber.fontPoints = 12;
+        manualNumber.text = QStringLiteral("A-[xh]");
+        form.items.append(manualNumber);
+        writeTemplate(fixture.templateFile, form);
+        fixture.report.LoadFromFile(fixture.templateFile);
+        inPreview(fixture.report, [&](ReportPreview& preview) {
+            preview.resize(900, 560);
+            preview.zoomIn();
+            preview.zoomIn();
+            for (const QString& text : {QStringLiteral("A-0003"), QStringLiteral("洞庭湖区"), QStringLiteral("A-0001")}) {
+                findInPreview(preview, text);
+                QVERIFY(preview.match().isValid());
+                const QRect mark = preview.markOnScreen();
+                QCOMPARE(mark.size(), preview.sheet()->markRect().size()); // whole, within the view
+                auto* dialog = preview.findChild<QDialog*>(QStringLiteral("PreviewFindDialog"));
+                QVERIFY2(!dialog->frameGeometry().intersects(mark), qPrintable(text));
+                QVERIFY(preview.viewOnScreen().contains(dialog->frameGeometry().topLeft()));
+            }
+            QCOMPARE(preview.currentPage(), 1);
+        });
+    }
+
     // No match says so, keeps the page and marks nothing; Esc closes the dialog, not the preview.
     void findWithoutMatchSaysSo()
     {

@@ -3,6 +3,9 @@
 #include "shell.h"
 #include "testsupport.h"
 
+#include <QComboBox>
+#include <QDialog>
+#include <QDoubleSpinBox>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -310,6 +313,49 @@ private slots:
         const QRect page = areaAt(QRect(200, 100, 2100, 1400), kDpi);
         QVERIFY(showTheSame(printed.copy(page.intersected(printed.rect())), paperImage(nextRun.pages().first(), kDpi)));
         QCOMPARE(inkShare(printed, QRect(0, 0, page.left() - 2, printed.height())), 0.0);
+    }
+
+    // 页面设置 opens on what was kept, in a later run too: the paper (a size the printer does not list
+    // as Custom with its width and height), the orientation and the margins, though the desktop's
+    // dialog opens on the printer's default paper; OK without a change keeps them as they were.
+    void thePageSetupOpensOnWhatWasKept_data()
+    {
+        QTest::addColumn<QPageLayout>("kept");
+        QTest::addColumn<QString>("shown"); // paper, width x height as the page lies, orientation, margins
+        QTest::newRow("A5 upright") << QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait, QMarginsF(3, 4, 5, 6),
+                                                   QPageLayout::Millimeter)
+                                    << "A5 148 x 210 portrait 3 4 5 6";
+        QPageLayout custom = pageLayoutFor(QSize(2410, 1400));
+        custom.setUnits(QPageLayout::Millimeter);
+        custom.setMargins(QMarginsF(15, 10, 0, 0));
+        QTest::newRow("custom 241 x 140 mm lying") << custom << "Custom 241 x 140 landscape 15 10 0 0";
+    }
+    void thePageSetupOpensOnWhatWasKept()
+    {
+        QFETCH(QPageLayout, kept);
+        QFETCH(QString, shown);
+        ReportFixture fixture;
+        keepPageSetup({QPrinter().printerName(), kept}); // the default printer, as the dialog keeps it
+        const QByteArray keptFile = readBytes(keptPageSetupFile());
+        for (int opening = 0; opening < 2; ++opening) {
+            Report run(fixture.data);
+            run.LoadFromFile(fixture.templateFile);
+            QString seen;
+            whenModal([&seen](QWidget* dialog) {
+                const auto value = [dialog](const char* name) {
+                    return QString::number(dialog->findChild<QDoubleSpinBox*>(QLatin1String(name))->value());
+                };
+                seen = QStringLiteral("%1 %2 x %3 %4 %5 %6 %7 %8")
+                           .arg(dialog->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"))->currentText(), value("pageWidth"),
+                                value("pageHeight"),
+                                dialog->findChild<QRadioButton*>(QStringLiteral("landscape"))->isChecked() ? "landscape" : "portrait",
+                                value("leftMargin"), value("topMargin"), value("rightMargin"), value("bottomMargin"));
+                static_cast<QDialog*>(dialog)->accept();
+            });
+            run.printer().pageSetup(nullptr, run.reportTemplate().pageSize);
+            QCOMPARE(seen, shown);
+            QCOMPARE(readBytes(keptPageSetupFile()), keptFile);
+        }
     }
 
     // A kept printer that no longer exists gives way to the default printer without a message; the

@@ -9,10 +9,10 @@ void savePrintFile(const QList<ReportPage>& pages)
         writePrintFile(fileName, pages);
 }
 
-std::optional<QList<ReportPage>> openPrintFile()
+std::optional<OpenedPrintFile> openPrintFile()
 {
     const QString fileName = shell::openFileName(kPrintFileFilter);
     if (fileName.isEmpty())
         return std::nullopt;
-    return readPrintFile(fileName);
+    return OpenedPrintFile{fileName, readPrintFile(fileName)};
 }

@@ -15,7 +15,14 @@ inline const QString kPrintFileFilter = QStringLiteral("打印文件 (*.qrp) | *
 // EPrintFileError or EInOutError naming the file when it cannot be written.
 void savePrintFile(const QList<ReportPage>& pages);
 
+// A print file as it was read back: its name and its pages.
+struct OpenedPrintFile
+{
+    QString fileName;
+    QList<ReportPage> pages;
+};
+
 // Asks for a print file and reads its pages; none when the operator cancels. Raises
 // EPrintFileError naming the file when it is no print file or a damaged one, EInOutError when it
 // cannot be read.
-std::optional<QList<ReportPage>> openPrintFile();
+std::optional<OpenedPrintFile> openPrintFile();

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 
 PreviewFindDialog::PreviewFindDialog(ReportPreview& preview)
     : QDialog(&preview), m_preview(preview), m_text(new QLineEdit(this))
@@ -32,6 +33,10 @@ PreviewFindDialog::PreviewFindDialog(ReportPreview& preview)
 void PreviewFindDialog::start()
 {
     show();
+    if (!m_placed) {
+        m_placed = true;
+        standClearOf(m_preview.markOnScreen());
+    }
     raise();
     activateWindow();
     m_text->setFocus();
@@ -53,4 +58,27 @@ void PreviewFindDialog::findNext()
     m_matchedText = text;
     if (!found.isValid())
         shell::showMessage(QStringLiteral("没有找到“%1”。").arg(text));
+    else if (frameGeometry().intersects(m_preview.markOnScreen()))
+        standClearOf(m_preview.markOnScreen());
+}
+
+void PreviewFindDialog::standClearOf(const QRect& area)
+{
+    constexpr int inset = 8;
+    const QRect view = m_preview.viewOnScreen().adjusted(inset, inset, -inset, -inset);
+    // Until the window manager has framed the dialog its frame is unknown and a move places the
+    // dialog's own area: the style's title bar stands in for the frame above it.
+    const bool framed = frameGeometry() != geometry();
+    const QPoint frame(0, framed ? 0 : style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    const QSize size = frameGeometry().size() + QSize(0, frame.y());
+    const int left = view.left();
+    const int right = view.right() + 1 - size.width();
+    const int top = view.top();
+    const int bottom = view.bottom() + 1 - size.height();
+    const QPoint corners[] = {{right, top}, {right, bottom}, {left, top}, {left, bottom}};
+    for (const QPoint& corner : corners)
+        if (!QRect(corner, size).intersects(area)) {
+            move(corner + frame);
+            return;
+        }
 }

@@ -46,6 +46,8 @@ public:
     void setNoTemplateMessage(const QString& text) { m_noTemplateMessage = text; }
     // The printer of every print from this report, made on first use; it keeps the page setup.
     ReportPrinter& printer();
+    // The title of the print jobs from now on, after what they print.
+    void setJobTitle(const QString& title);
     // The modal designer on the loaded template; it saves to the template's file.
     void DesignReport(QWidget* owner);
 

@@ -9,7 +9,9 @@
 #include "guard.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIntValidator>
 #include <QLabel>
@@ -50,6 +52,16 @@ void PreviewSheet::setMark(const QRect& tenths)
     update();
 }
 
+QRect PreviewSheet::markRect() const
+{
+    if (m_mark.isEmpty() || !m_page)
+        return {};
+    const QRect sheet = sheetRect();
+    return QRectF(sheet.left() + m_mark.x() * m_pixelsPerTenth, sheet.top() + m_mark.y() * m_pixelsPerTenth,
+                  m_mark.width() * m_pixelsPerTenth, m_mark.height() * m_pixelsPerTenth)
+        .toAlignedRect();
+}
+
 QRect PreviewSheet::sheetRect() const
 {
     if (!m_page)
@@ -72,8 +84,7 @@ void PreviewSheet::paintEvent(QPaintEvent*)
     if (m_mark.isEmpty())
         return;
     // The found text stays dark on a yellow ground, within an orange frame.
-    const QRectF mark(sheet.left() + m_mark.x() * m_pixelsPerTenth, sheet.top() + m_mark.y() * m_pixelsPerTenth,
-                      m_mark.width() * m_pixelsPerTenth, m_mark.height() * m_pixelsPerTenth);
+    const QRectF mark = markRect();
     painter.setCompositionMode(QPainter::CompositionMode_Multiply);
     painter.fillRect(mark, QColor(255, 240, 0));
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -284,11 +295,12 @@ void ReportPreview::savePages()
 
 void ReportPreview::openPages()
 {
-    std::optional<QList<ReportPage>> pages = openPrintFile();
-    if (!pages)
+    const std::optional<OpenedPrintFile> opened = openPrintFile();
+    if (!opened)
         return;
     m_fromFile = true;
-    showPages(*pages);
+    m_report.setJobTitle(QFileInfo(opened->fileName).completeBaseName());
+    showPages(opened->pages);
 }
 
 QSize ReportPreview::pageSize() const
@@ -306,10 +318,28 @@ void ReportPreview::find()
 void ReportPreview::showMatch(const PagePlace& match)
 {
     m_match = match;
-    if (match.isValid())
-        showPage(match.page + 1);
-    else
+    if (!match.isValid()) {
         refresh();
+        return;
+    }
+    showPage(match.page + 1);
+    // The sheet takes the size of its page first, so that the scroll bars reach the whole of it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QRect mark = m_sheet->markRect();
+    constexpr int room = 24; // pixels of the page around the mark
+    m_scroll->ensureVisible(mark.center().x(), mark.center().y(), mark.width() / 2 + room, mark.height() / 2 + room);
+}
+
+QRect ReportPreview::viewOnScreen() const
+{
+    const QWidget* view = m_scroll->viewport();
+    return QRect(view->mapToGlobal(QPoint(0, 0)), view->size());
+}
+
+QRect ReportPreview::markOnScreen() const
+{
+    const QRect mark = m_sheet->markRect();
+    return mark.isEmpty() ? QRect() : QRect(m_sheet->mapToGlobal(mark.topLeft()), mark.size()).intersected(viewOnScreen());
 }
 
 void ReportPreview::exportPages()

@@ -23,6 +23,8 @@ public:
     void showPage(const ReportPage* page, double pixelsPerTenth);
     // Marks a box of the page (0.1 mm) as found; an empty one marks nothing.
     void setMark(const QRect& tenths);
+    // Where the mark lies on the widget; empty without one.
+    QRect markRect() const;
     // Where the sheet lies on the widget.
     QRect sheetRect() const;
 
@@ -80,8 +82,12 @@ public:
     void find();
     // The match of the last find, marked while its page shows; invalid when there is none.
     const PagePlace& match() const { return m_match; }
-    // Shows the match's page and marks its item; an invalid one marks nothing.
+    // Shows the match's page, marks its item and scrolls the whole item into view; an invalid one
+    // marks nothing.
     void showMatch(const PagePlace& match);
+    // On the screen: the part of the pages in view, and the marked item (empty without one).
+    QRect viewOnScreen() const;
+    QRect markOnScreen() const;
     void exportPages();
 
 protected:

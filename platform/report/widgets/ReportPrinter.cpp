@@ -1,6 +1,7 @@
 #include "ReportPrinter.h"
 
 #include "KeptPageSetup.h"
+#include "PaperChoice.h"
 #include "Report.h"
 #include "shell.h"
 
@@ -67,7 +68,14 @@ bool showPrintDialog(QPrinter& printer, QWidget* owner)
     QPrintDialog dialog(&printer, owner);
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange
                       | QAbstractPrintDialog::PrintCollateCopies);
-    return dialog.exec() == QDialog::Accepted;
+    const QPageLayout laid = printer.pageLayout();
+    PaperChoice paper(dialog, laid);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    // OK puts the printer's default paper on the printer unless the operator chose one.
+    if (!paper.chosen())
+        printer.setPageLayout(laid);
+    return true;
 }
 
 PrintDialogScope::PrintDialogScope(PrintDialog dialog) : m_previous(std::exchange(currentPrintDialog(), std::move(dialog))) {}
@@ -101,6 +109,7 @@ void ReportPrinter::pageSetup(QWidget* owner, QSize pageSize)
 {
     layOut(pageSize);
     QPageSetupDialog dialog(&m_printer, owner);
+    showPageLayout(&dialog, m_printer.pageLayout());
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_chosenLayout = m_printer.pageLayout();
@@ -153,6 +162,8 @@ ReportPrinter& Report::printer()
         m_printer = std::make_unique<ReportPrinter>();
     return *m_printer;
 }
+
+void Report::setJobTitle(const QString& title) { printer().setJobTitle(title); }
 
 void Report::PrintWithDialog(QWidget* owner)
 {

@@ -14,6 +14,9 @@ class QWidget;
 using PrintDialog = std::function<bool(QPrinter& printer, QWidget* owner)>;
 
 // The desktop's print dialog: printer, page range (no choice of the current page), copies, collate.
+// The printer keeps the paper it was laid out for, which its properties show when they open; the
+// default paper that the dialog itself puts on the printer never replaces it. Only a paper that the
+// operator accepts in the printer's properties does.
 bool showPrintDialog(QPrinter& printer, QWidget* owner);
 
 // Puts another print dialog in place of the desktop's for the life of this object, so that a test
@@ -40,8 +43,8 @@ class ReportPrinter
 public:
     ReportPrinter();
 
-    // The page setup on the printer, showing the layout that printing pages of the size would use.
-    // OK keeps the choice. Raises EInOutError when it cannot be kept for the next runs; it still
+    // The page setup on the printer, opening on the layout that printing pages of the size would
+    // use (the kept one, or the page's own paper). OK keeps the choice. Raises EInOutError when it cannot be kept for the next runs; it still
     // holds for this one.
     void pageSetup(QWidget* owner, QSize pageSize);
 
@@ -61,6 +64,8 @@ public:
     void printWithDialog(QWidget* owner, const QList<ReportPage>& pages);
 
     QPrinter& printer() { return m_printer; }
+    // The title of the print jobs, as the print queue shows it.
+    void setJobTitle(const QString& title) { m_printer.setDocName(title); }
 
 private:
     void layOut(QSize pageSize);
