@@ -352,7 +352,7 @@ private slots:
                 findInPreview(preview, text);
                 QCOMPARE(preview.currentPage(), page);
                 QCOMPARE(preview.match().page, page - 1);
-                const TemplateItem& item = fixture.report.pages()[page - 1].items[preview.match().item];
+                const TemplateItem item = fixture.report.pages()[page - 1].item(preview.match().item);
                 QVERIFY2(item.text.contains(text, Qt::CaseInsensitive), qPrintable(item.text));
                 QVERIFY(markedShare(shownArea(preview, item.rect)) > 0.5);
             }

@@ -24,7 +24,7 @@ TemplateItem filled(const TemplateItem& item, const ReportRow* row)
 {
     if (!row)
         return item;
-    return prepareReport(ReportTemplate{QSize(), {item}}, {*row}).first().items.first();
+    return prepareReport(ReportTemplate{QSize(), {item}}, {*row}).first().item(0);
 }
 
 QPen cosmeticPen(const QColor& color, Qt::PenStyle style)

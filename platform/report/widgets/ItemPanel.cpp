@@ -17,17 +17,6 @@ namespace {
 
 constexpr int kLargestCoordinate = 99999; // 0.1 mm: ten metres
 
-QString kindName(TemplateItem::Kind kind)
-{
-    switch (kind) {
-    case TemplateItem::Kind::Text: return QStringLiteral("文本");
-    case TemplateItem::Kind::Line: return QStringLiteral("直线");
-    case TemplateItem::Kind::Rect: return QStringLiteral("矩形");
-    case TemplateItem::Kind::Image: return QStringLiteral("图片");
-    }
-    return {};
-}
-
 QSpinBox* coordinateBox(const QString& name)
 {
     auto* box = named(new QSpinBox, name);
