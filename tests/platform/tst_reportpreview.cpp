@@ -239,6 +239,30 @@ private slots:
         });
     }
 
+    // A box that passes the page's right edge is cut at the paper's edge: the grey around the sheet
+    // stays grey.
+    void boxPartlyOffThePageIsCutAtThePaperEdge()
+    {
+        ReportFixture fixture;
+        ReportTemplate form = fixture.report.reportTemplate();
+        TemplateItem box;
+        box.kind = TemplateItem::Kind::Rect;
+        box.rect = QRect(1800, 300, 900, 500); // 60 mm past the right edge of a page 210 mm wide
+        box.lineWidth = 30;
+        form.items.append(box);
+        writeTemplate(fixture.templateFile, form);
+        fixture.report.LoadFromFile(fixture.templateFile);
+        inPreview(fixture.report, [](ReportPreview& preview) {
+            PreviewSheet* sheet = preview.sheet();
+            const QImage shown = sheet->grab().toImage();
+            const QRect page = sheet->sheetRect();
+            const int top = page.top() + qRound(300.0 * page.width() / ReportFixture::kFormSize.width());
+            QVERIFY(inkShare(shown, QRect(page.right() - 20, top - 1, 20, 3)) > 0.5); // the box on the page
+            for (int x = page.right() + 8; x < page.right() + 20; ++x) // past the sheet's shadow
+                QCOMPARE(shown.pixelColor(x, top), QColor(128, 128, 128));
+        });
+    }
+
     void escapeAndTheCloseButtonClose_data()
     {
         QTest::addColumn<PreviewStep>("close");
