@@ -17,8 +17,8 @@ namespace {
 
 constexpr int kLargestCoordinate = 99999; // 0.1 mm: ten metres
 
-// A number box that takes a value typed below its smallest at its smallest, and one above its
-// largest at its largest, rather than going back to its old value.
+// A number box that takes a value typed below its smallest at its smallest rather than going back
+// to its old value without a word. (A digit that would pass its largest is not taken at all.)
 template <class Box>
 Box* numberBox(const QString& name)
 {
