@@ -218,6 +218,9 @@ private slots:
         ReportTemplate crowded = everyKind();
         crowded.items = QList<TemplateItem>(100'001, textItem(QRect(0, 0, 9, 9), QStringLiteral("[xh]")));
         QTest::newRow("more items than a template holds") << crowded << "项目超过 100000 个";
+        ReportTemplate large = everyKind();
+        large.items.first().text = QString(64 * 1024 * 1024, QLatin1Char('x'));
+        QTest::newRow("larger than a template file holds") << large << "文件超过 64 MB";
     }
     void templateThatWouldNotOpenIsNotSaved()
     {
