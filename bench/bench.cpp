@@ -94,7 +94,7 @@ Figure reportPage(EntryPage& page, int forms)
             report.LoadFromFile(TemplatePath());
             report.PrepareReport();
             const ReportPage& first = report.pages().first();
-            QImage image(qRound(first.size.width() * 96 / 254.0), qRound(first.size.height() * 96 / 254.0),
+            QImage image(qRound(first.size().width() * 96 / 254.0), qRound(first.size().height() * 96 / 254.0),
                          QImage::Format_RGB32);
             image.fill(Qt::white);
             QPainter painter(&image);

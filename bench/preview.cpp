@@ -37,8 +37,8 @@ void paintToImage(const ReportPage& page, QImage& image)
 bool plainScan(const QList<ReportPage>& pages, const QString& text)
 {
     for (const ReportPage& page : pages)
-        for (const TemplateItem& item : page.items)
-            if (item.text.contains(text, Qt::CaseInsensitive))
+        for (qsizetype item = 0; item < page.count(); ++item)
+            if (page.text(item).contains(text, Qt::CaseInsensitive))
                 return true;
     return false;
 }
@@ -83,7 +83,7 @@ int main(int argc, char** argv)
     });
 
     std::printf("%d prepared pages of %s, %d items each; median of %d runs (find), %d runs (export)\n", count,
-                QUORVI_SHIPPED_TEMPLATE, int(pages.first().items.size()), kFindRuns, kExportRuns);
+                QUORVI_SHIPPED_TEMPLATE, int(pages.first().count()), kFindRuns, kExportRuns);
     std::printf("%-44s %12s %12s   %8s\n", "figure (ms)", "ours", "anchor", "ratio");
     print("find, match on the last page / plain scan", findLastMs, scanLastMs);
     print("find, no match / plain scan", findNoneMs, scanNoneMs);

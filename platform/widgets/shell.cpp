@@ -1,17 +1,17 @@
 #include "shell.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QThread>
-#include <QUrl>
+#include <memory>
 
 namespace shell {
 
@@ -286,16 +286,41 @@ void sleep(int milliseconds)
     QThread::msleep(milliseconds);
 }
 
+namespace {
+
+// How long the opener has to say whether it opened the folder.
+constexpr int kOpenerWaitMs = 2500;
+
+// Runs the opener on the folder and waits for its exit status. xdg-open ends at once when it has
+// handed the folder to a file manager, and with a fault when it finds none. An opener still running
+// after the wait (one that stays with the file manager it started) is taken to have opened the
+// folder and left to end on its own.
+bool openerOpens(const QString& opener, const QString& folder)
+{
+    auto process = std::make_unique<QProcess>();
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->start(opener, {folder});
+    if (!process->waitForStarted())
+        return false;
+    process->waitForFinished(kOpenerWaitMs);
+    if (process->state() != QProcess::NotRunning) {
+        QProcess* running = process.release();
+        QObject::connect(running, &QProcess::finished, running, &QObject::deleteLater);
+        return true;
+    }
+    return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+}
+
+}
+
 void openFolder(const QString& folder)
 {
-    bool opened = false;
+    QString opener = QStringLiteral("xdg-open");
     if (g_script) {
         g_script->m_folders.append(folder);
-        opened = g_script->m_foldersOpen;
-    } else {
-        opened = QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+        opener = g_script->m_opener;
     }
-    if (!opened)
+    if (!opener.isEmpty() && !openerOpens(opener, folder))
         showMessage(QStringLiteral("文件已保存到：%1").arg(QDir::toNativeSeparators(folder)));
 }
 

@@ -64,8 +64,12 @@ void beep();
 // Waits on this thread, pumping nothing.
 void sleep(int milliseconds);
 
-// Opens the folder in the desktop's file manager. Where the desktop has none to open it, the
-// plain message box "文件已保存到：<folder>" tells the operator where the files went.
+// Opens the folder in the desktop's file manager through its opener, xdg-open. Where the opener
+// cannot be started, crashes or ends with a fault (a desktop with no file manager: "no method
+// available"), the plain message box "文件已保存到：<folder>" tells the operator where the files
+// went. The opener ends at once once it has handed the folder on; it is given a few seconds, and
+// one still running after them is taken to have opened the folder, so that it never holds up the
+// program.
 void openFolder(const QString& folder);
 
 // Asks the program to end: the start-up stops and the message loop ends.
@@ -86,7 +90,8 @@ struct Box
 
 // While a Script lives, boxes are recorded and answered from its queues (OK or Yes when it is
 // empty; an input box from its own queue, the default when that is empty), beeps and waits are
-// counted instead of made, folders are recorded and not opened, and no window is shown.
+// counted instead of made, folders are recorded and not opened (unless the script names an opener
+// of its own), and no window is shown.
 class Script
 {
 public:
@@ -105,8 +110,9 @@ public:
     const QList<Box>& boxes() const { return m_boxes; }
     QStringList texts() const;
     const QStringList& openedFolders() const { return m_folders; }
-    // From now on the desktop opens no folder, as on a desktop without a file manager.
-    void failToOpenFolders() { m_foldersOpen = false; }
+    // From now on folders are opened by this program in the place of xdg-open, given the folder as
+    // its one argument: a test's own opener that succeeds, fails, crashes or keeps running.
+    void openFoldersWith(const QString& program) { m_opener = program; }
     int beeps() const { return m_beeps; }
     const QList<int>& waits() const { return m_waits; } // in milliseconds, in order
     // Runs at every wait, after it is recorded: a test acts there as if during the pause.
@@ -127,7 +133,7 @@ private:
     QStringList m_inputs;
     QList<Box> m_boxes;
     QStringList m_folders;
-    bool m_foldersOpen = true;
+    QString m_opener; // none: a folder counts as opened
     int m_beeps = 0;
     QList<int> m_waits;
     std::function<void(int)> m_onWait;

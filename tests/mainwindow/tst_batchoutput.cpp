@@ -79,7 +79,7 @@ class TestBatchOutput : public QObject
             QVERIFY(preview);
             QTRY_COMPARE(preview->pageCount(), pages);
             for (const ReportPage& page : report.pages())
-                for (const TemplateItem& item : page.items)
+                for (const TemplateItem& item : page.items())
                     if (item.text.startsWith(QStringLiteral("NO. ")))
                         numbers << item.text.mid(4);
             preview->close();

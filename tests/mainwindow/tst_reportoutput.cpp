@@ -29,7 +29,7 @@ class TestReportOutput : public QObject
             auto* preview = qobject_cast<ReportPreview*>(dialog);
             QVERIFY(preview);
             QTRY_COMPARE(preview->pageCount(), 1);
-            for (const TemplateItem& item : report.pages().first().items)
+            for (const TemplateItem& item : report.pages().first().items())
                 texts << item.text;
             preview->close();
         });

@@ -172,7 +172,7 @@ QStringList pdfPageTexts(const QString& file)
 
 QImage paperImage(const ReportPage& page, int dpi)
 {
-    const QRect area = areaAt(QRect(QPoint(0, 0), page.size), dpi);
+    const QRect area = areaAt(QRect(QPoint(0, 0), page.size()), dpi);
     QImage image(area.size(), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);

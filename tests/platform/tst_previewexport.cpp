@@ -90,14 +90,14 @@ private slots:
         ReportFixture fixture;
         fixture.report.PrepareReport();
         QList<ReportPage> pages = fixture.report.pages();
-        pages[1].size = QSize(2100, 2970);
+        pages[1] = ReportPage(QSize(2100, 2970), pages[1].items());
         const QString pdf = fixture.path(QStringLiteral("mixed.pdf"));
         m_script->answerFileName(pdf);
         exportPreviewPages(pages);
         const QList<QSizeF> sizes = pdfPageSizes(pdf);
         QCOMPARE(sizes.size(), 3);
         for (int page = 0; page < 3; ++page)
-            QVERIFY2(hasTheSizeOf(sizes[page], pages[page].size), qPrintable(QString::number(page + 1)));
+            QVERIFY2(hasTheSizeOf(sizes[page], pages[page].size()), qPrintable(QString::number(page + 1)));
     }
 
     void jpegIsOneNumberedFilePerPageAt96Dpi_data()

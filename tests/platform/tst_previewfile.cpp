@@ -164,7 +164,7 @@ private slots:
         QTest::newRow("huge page") << QByteArray("<page width=\"2100\"") << QByteArray("<page width=\"30000\"")
                                    << QStringLiteral("打印文件 %1 已损坏（第 3 行）：页面宽度 3000 毫米不在 10 毫米至 2 米之间");
         QTest::newRow("item far off the page") << QByteArray("x=\"100\"") << QByteArray("x=\"2000000000\"")
-                                               << QStringLiteral("打印文件 %1 已损坏（第 \\d+ 行）：项目远在页面之外");
+                                               << QStringLiteral("打印文件 %1 已损坏（第 \\d+ 行）：矩形（左 2000000000，上 100）远在页面之外");
         QTest::newRow("pictures over 100 megapixels") << QByteArray("</page>")
                                                       << pictures + "</page>"
                                                       << QStringLiteral("打印文件 %1 已损坏（第 \\d+ 行）：图片合计超过 1 亿像素");

@@ -1,6 +1,7 @@
 #include "DesignItem.h"
 #include "DesignScene.h"
 #include "DesignView.h"
+#include "JpegFile.h"
 #include "Report.h"
 #include "ReportDesigner.h"
 #include "db.h"
@@ -8,9 +9,11 @@
 #include "shell.h"
 #include "testsupport.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -156,6 +159,37 @@ QImage pageImage(const ReportPage& page, QSize size)
     return image;
 }
 
+// Types the text into a number box as the operator would: over its whole value, then Enter.
+void typeInto(QAbstractSpinBox* box, const QString& text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+// A picture file of the size in pixels, one colour, at the resolution in dots per metre that its
+// header records, or with no resolution in its header at all (0).
+QByteArray pictureFile(QSize pixels, int dotsPerMeter, const char* format, QColor colour = QColor(230, 240, 250))
+{
+    QImage image(pixels, QImage::Format_RGB32);
+    image.fill(colour);
+    if (dotsPerMeter > 0) {
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    if (dotsPerMeter > 0)
+        return bytes;
+    if (qstrcmp(format, "PNG") == 0) // without its pHYs chunk: length, type, 9 bytes, check sum
+        return bytes.remove(bytes.indexOf("pHYs") - 4, 4 + 4 + 9 + 4);
+    bytes[13] = 0; // the JFIF header's density unit: none, the density gives only the pixels' shape
+    return bytes;
+}
+
 // One edit in the property panel and what it makes of the item.
 struct PanelEdit
 {
@@ -282,7 +316,7 @@ private slots:
         QVERIFY(scene->selectedIndices().isEmpty());
 
         // A rubber band around the line alone selects the line.
-        drag(view, QPointF(1500, 195), QPointF(50, 230));
+        drag(view, QPointF(1500, 185), QPointF(50, 230));
         QCOMPARE(scene->selectedIndices(), QList<int>{Line});
 
         // The handle at the bottom-right corner resizes; the top-left one stops at the page's edge.
@@ -303,6 +337,276 @@ private slots:
         QCOMPARE(document.item(Frame).rect, QRect(90, 320, 630, 315));
         QCOMPARE(scene->designItem(Frame)->shown().rect, QRect(90, 320, 630, 315));
         QCOMPARE(document.item(Payer).rect.topLeft(), QPoint(127, 132));
+    }
+
+    // A typed 左 or 上 moves the whole selection: its left or top edge goes to the value, each item
+    // keeping its distance from the others, as one step. The boxes take no position that 保存 would
+    // refuse; several items have no one width or height.
+    void typedPositionMovesTheWholeSelection_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QPoint>("payerAt");
+        QTest::addColumn<QPoint>("imageAt");
+        QTest::newRow("左") << "X" << "1490" << QPoint(1490, 100) << QPoint(2190, 300);
+        QTest::newRow("上") << "Y" << "50" << QPoint(100, 50) << QPoint(800, 250);
+        // A page 2100 wide holds items that start up to 1155 mm from its left edge; the image lies
+        // 70 mm right of the payer, so the edge may go to 1085 mm and 99999 is not taken whole.
+        QTest::newRow("左 as far as 保存 allows") << "X" << "99999" << QPoint(9999, 100) << QPoint(10699, 300);
+    }
+    void typedPositionMovesTheWholeSelection()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QPoint, payerAt);
+        QFETCH(QPoint, imageAt);
+        Bench bench;
+        auto designer = openDesigner(bench);
+        const ReportTemplate original = designer->document().report();
+        clickOn(designer->view(), QPointF(300, 130));
+        clickOn(designer->view(), QPointF(900, 350), Qt::ControlModifier);
+        QCOMPARE(designer->scene()->selectedIndices(), (QList<int>{Payer, Image}));
+        auto* position = child<QSpinBox>(designer.get(), qPrintable(box));
+        QCOMPARE(child<QSpinBox>(designer.get(), "X")->value(), 100);
+        QCOMPARE(child<QSpinBox>(designer.get(), "X")->maximum(), 10850);
+        QCOMPARE(child<QLabel>(designer.get(), "Kind")->text(), QStringLiteral("已选 2 个项目"));
+        QVERIFY(!child<QSpinBox>(designer.get(), "W")->isEnabled());
+        QVERIFY(!child<QSpinBox>(designer.get(), "H")->isEnabled());
+        QVERIFY(child<QLabel>(designer.get(), "Unit")->isVisible());
+        QVERIFY(child<QLabel>(designer.get(), "Unit")->text().contains(QStringLiteral("0.1 毫米")));
+
+        typeInto(position, typed);
+
+        DesignDocument& document = designer->document();
+        QCOMPARE(document.item(Payer).rect, QRect(payerAt, original.items[Payer].rect.size()));
+        QCOMPARE(document.item(Image).rect, QRect(imageAt, original.items[Image].rect.size()));
+        QCOMPARE(position->value(), box == QLatin1String("X") ? payerAt.x() : payerAt.y());
+        QCOMPARE(document.undoStack()->count(), 1);
+        shell::Script script;
+        click(designer.get(), "Save");
+        QVERIFY(script.boxes().isEmpty());
+        QCOMPARE(readTemplate(bench.file), document.report());
+        click(designer.get(), "Undo");
+        QCOMPARE(document.report(), original);
+        QCOMPARE(position->value(), 100);
+    }
+
+    // The handles of the selected item take the mouse before the items that lie over them: on a
+    // form nearly every box touches another.
+    void handlesComeBeforeTheItemsOverThem()
+    {
+        Bench bench;
+        auto designer = openDesigner(bench);
+        DesignDocument& document = designer->document();
+        TemplateItem neighbour = item(Kind::Text, QRect(900, 100, 300, 60));
+        neighbour.text = QStringLiteral("手工单号");
+        const int added = document.add(neighbour); // over the payer's right edge
+        designer->scene()->selectOnly(Payer);
+
+        drag(designer->view(), QPointF(900, 130), QPointF(960, 130));
+
+        QCOMPARE(document.item(Payer).rect, QRect(100, 100, 860, 60));
+        QCOMPARE(document.item(added).rect, neighbour.rect);
+        QCOMPARE(designer->scene()->selectedIndices(), QList<int>{Payer});
+    }
+
+    // 置于顶层 and 置于底层 put the selected items over or under all others, keeping their own order;
+    // the order is the template file's, so it holds wherever the page is drawn.
+    void orderToolsRestackTheSelection_data()
+    {
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QList<int>>("order"); // the sample's items from the lowest up
+        QTest::newRow("picture to the bottom") << QList<int>{Image} << "SendToBack" << QList<int>{Image, Payer, Line, Frame, Stamp};
+        QTest::newRow("two to the top") << QList<int>{Payer, Frame} << "BringToFront" << QList<int>{Line, Image, Stamp, Payer, Frame};
+        QTest::newRow("two to the bottom") << QList<int>{Frame, Stamp} << "SendToBack" << QList<int>{Frame, Stamp, Payer, Line, Image};
+        QTest::newRow("the lowest already") << QList<int>{Payer} << "SendToBack" << QList<int>{Payer, Line, Frame, Image, Stamp};
+    }
+    void orderToolsRestackTheSelection()
+    {
+        QFETCH(QList<int>, selected);
+        QFETCH(QString, tool);
+        QFETCH(QList<int>, order);
+        Bench bench;
+        auto designer = openDesigner(bench);
+        const ReportTemplate original = designer->document().report();
+        for (int index : selected)
+            designer->scene()->designItem(index)->setSelected(true);
+        QCOMPARE(child<QToolButton>(designer.get(), "BringToFront")->text(), QStringLiteral("置于顶层"));
+        QCOMPARE(child<QToolButton>(designer.get(), "SendToBack")->text(), QStringLiteral("置于底层"));
+
+        click(designer.get(), qPrintable(tool));
+
+        ReportTemplate expected = original;
+        expected.items.clear();
+        QList<int> nowSelected;
+        for (int index : order) {
+            if (selected.contains(index))
+                nowSelected << int(expected.items.size());
+            expected.items << original.items[index];
+        }
+        DesignDocument& document = designer->document();
+        QCOMPARE(document.report(), expected);
+        QCOMPARE(designer->scene()->selectedIndices(), nowSelected);
+        for (int index = 0; index < document.count(); ++index) {
+            QCOMPARE(designer->scene()->designItem(index)->item(), expected.items[index]);
+            QCOMPARE(designer->scene()->designItem(index)->zValue(), double(index));
+        }
+        QCOMPARE(document.undoStack()->count(), expected == original ? 0 : 1);
+        shell::Script script;
+        click(designer.get(), "Save");
+        QCOMPARE(readTemplate(bench.file), expected);
+        click(designer.get(), "Undo");
+        QCOMPARE(document.report(), original);
+        QCOMPARE(designer->scene()->designItem(Image)->item(), original.items[Image]);
+    }
+
+    // A picture comes in under the form at the size its own resolution gives, also where that passes
+    // the page (a scan of the paper lines up one to one); a file that records no resolution is taken
+    // at 96 dpi.
+    void picturesComeUnderTheFormAtTheirOwnSize_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("scan of 250 x 150 mm at 200 dpi") << pictureFile(QSize(1969, 1181), 7874, "PNG") << "scan.png"
+                                                         << QSize(2501, 1500);
+        QTest::newRow("JPEG at 300 dpi") << pictureFile(QSize(600, 300), 11811, "JPEG") << "scan.jpg" << QSize(508, 254);
+        QTest::newRow("PNG without a resolution") << pictureFile(QSize(96, 48), 0, "PNG") << "screen.png" << QSize(254, 127);
+        QTest::newRow("JPEG without a resolution") << pictureFile(QSize(96, 48), 0, "JPEG") << "photo.jpg" << QSize(254, 127);
+    }
+    void picturesComeUnderTheFormAtTheirOwnSize()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, name);
+        QFETCH(QSize, size);
+        Bench bench;
+        QVERIFY(writeBytes(bench.dir.filePath(name), file));
+        auto designer = openDesigner(bench);
+
+        designer->addImage(bench.dir.filePath(name));
+
+        const TemplateItem& picture = designer->document().item(0);
+        QCOMPARE(picture.kind, Kind::Image);
+        QCOMPARE(picture.rect.size(), size);
+        QCOMPARE(designer->scene()->selectedIndices(), QList<int>{0});
+        QCOMPARE(designer->document().item(Payer + 1), sampleTemplate().items[Payer]);
+    }
+
+    // A white picture laid over the whole page goes under the form: the exported page still shows
+    // the form's lines and texts. The designer lets a drag that starts on the picture gather the
+    // boxes over it; a click selects the picture, which then moves with the mouse.
+    void pictureUnderThePageLeavesTheFormVisible()
+    {
+        Bench bench;
+        const QString white = bench.dir.filePath(QStringLiteral("white.png"));
+        QVERIFY(writeBytes(white, pictureFile(QSize(795, 530), 3780, "PNG", Qt::white))); // a little over 210 x 140 mm
+        auto designer = openDesigner(bench);
+        designer->addImage(white);
+        DesignDocument& document = designer->document();
+        DesignView* view = designer->view();
+        DesignScene* scene = designer->scene();
+        document.undoStack()->setClean(); // ready to save
+        QCOMPARE(document.item(0).rect, QRect(0, 0, 2103, 1402));
+
+        clickOn(view, QPointF(-50, -50)); // on the grey beside the page: the new picture is no longer selected
+        QVERIFY(scene->selectedIndices().isEmpty());
+        drag(view, QPointF(1500, 185), QPointF(50, 230)); // a band around the line alone
+        QCOMPARE(scene->selectedIndices(), QList<int>{Line + 1});
+        drag(view, QPointF(1500, 1000), QPointF(1400, 900)); // a band over nothing but the picture
+        QVERIFY(scene->selectedIndices().isEmpty());
+        QCOMPARE(document.item(0).rect.topLeft(), QPoint(0, 0));
+        clickOn(view, QPointF(1500, 1000));
+        QCOMPARE(scene->selectedIndices(), QList<int>{0});
+        drag(view, QPointF(1500, 1000), QPointF(1510, 1020));
+        QCOMPARE(document.item(0).rect.topLeft(), QPoint(10, 20));
+
+        designer->save();
+        bench.report.PrepareReport();
+        const QStringList files = bench.report.ExportToJpeg(bench.dir.filePath(QStringLiteral("page.jpg")));
+        QCOMPARE(files.size(), 2);
+        const QImage page = readJpeg(files.first()).convertToFormat(QImage::Format_Grayscale8);
+        const auto dark = [&page](const QRect& tenths) {
+            const QRect area(qRound(tenths.x() * 96 / 254.0), qRound(tenths.y() * 96 / 254.0),
+                             qMax(1, qRound(tenths.width() * 96 / 254.0)), qMax(1, qRound(tenths.height() * 96 / 254.0)));
+            int darkest = 255;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    darkest = qMin(darkest, int(page.pixelColor(x, y).value()));
+            return darkest < 128;
+        };
+        QVERIFY(dark(QRect(200, 195, 800, 10)));  // the line
+        QVERIFY(dark(QRect(100, 400, 10, 150)));  // the frame's left side
+        QVERIFY(dark(QRect(100, 100, 400, 60)));  // the payer's text
+        QVERIFY(!dark(QRect(1300, 800, 400, 300))); // nothing but the white picture
+    }
+
+    // Ctrl+A selects every item, except in a field, where it selects the field's text.
+    void ctrlASelectsEveryItem()
+    {
+        Bench bench;
+        auto designer = openDesigner(bench);
+        designer->scene()->selectOnly(Payer);
+        auto* text = child<QPlainTextEdit>(designer.get(), "Text");
+        text->setFocus();
+        QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(designer->scene()->selectedIndices(), QList<int>{Payer});
+        QCOMPARE(text->textCursor().selectedText(), sampleTemplate().items[Payer].text);
+
+        designer->view()->setFocus();
+        QTest::keyClick(designer->view(), Qt::Key_A, Qt::ControlModifier);
+
+        QCOMPARE(designer->scene()->selectedIndices(), (QList<int>{Payer, Line, Frame, Image, Stamp}));
+        QCOMPARE(child<QLabel>(designer.get(), "Kind")->text(), QStringLiteral("已选 5 个项目"));
+    }
+
+    // A value below what an item takes is taken at the smallest it takes, and the box shows it.
+    void valueBelowTheSmallestIsTakenAtTheSmallest_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<double>("taken");
+        QTest::newRow("width 0") << int(Image) << "W" << 1.0;
+        QTest::newRow("height 0") << int(Payer) << "H" << 1.0;
+        QTest::newRow("font size 0") << int(Payer) << "FontSize" << 1.0;
+        QTest::newRow("line width 0") << int(Frame) << "LineWidth" << 1.0;
+    }
+    void valueBelowTheSmallestIsTakenAtTheSmallest()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, box);
+        QFETCH(double, taken);
+        Bench bench;
+        auto designer = openDesigner(bench);
+        designer->scene()->selectOnly(index);
+        auto* edit = child<QAbstractSpinBox>(designer.get(), qPrintable(box));
+
+        typeInto(edit, QStringLiteral("0"));
+
+        const TemplateItem& changed = designer->document().item(index);
+        const QMap<QString, double> values{{"W", changed.rect.width()},
+                                           {"H", changed.rect.height()},
+                                           {"FontSize", changed.fontPoints},
+                                           {"LineWidth", changed.lineWidth}};
+        QCOMPARE(values[box], taken);
+        QCOMPARE(edit->property("value").toDouble(), taken);
+    }
+
+    // After 删除 the panel shows no item.
+    void deletedItemLeavesThePanel()
+    {
+        Bench bench;
+        auto designer = openDesigner(bench);
+        designer->scene()->selectOnly(Payer);
+        QCOMPARE(child<QPlainTextEdit>(designer.get(), "Text")->toPlainText(), sampleTemplate().items[Payer].text);
+
+        click(designer.get(), "Delete");
+
+        QVERIFY(!child<QWidget>(designer.get(), "Properties")->isEnabled());
+        QVERIFY(child<QPlainTextEdit>(designer.get(), "Text")->toPlainText().isEmpty());
+        QVERIFY(child<QLabel>(designer.get(), "Kind")->text().isEmpty());
+        for (const char* box : {"X", "Y", "W", "H", "FontSize", "LineWidth"})
+            QVERIFY2(child<QAbstractSpinBox>(designer.get(), box)->property("cleanText").toString().isEmpty(), box);
     }
 
     void panelEditsApplyAtOnceAsOneStep_data()
@@ -350,8 +654,10 @@ private slots:
         QCOMPARE(document.item(Payer).fontPoints, 20.0);
         QCOMPARE(document.item(Stamp).fontPoints, 20.0);
         QCOMPARE(document.item(Line).fontPoints, original.items[Line].fontPoints); // lines have no font
-        for (int index : {Payer, Line, Stamp})
-            QCOMPARE(document.item(index).rect.y(), 700);
+        // 上 moves them together: the topmost, the stamp, to 700, the others keeping their distance.
+        QCOMPARE(document.item(Stamp).rect.y(), 700);
+        QCOMPARE(document.item(Payer).rect.y(), 795);
+        QCOMPARE(document.item(Line).rect.y(), 895);
         QCOMPARE(document.item(Frame), original.items[Frame]);
         click(designer.get(), "Undo");
         click(designer.get(), "Undo");
@@ -395,28 +701,32 @@ private slots:
         designer->addText();
         designer->addLine();
         designer->addRect();
-        designer->addImage(png);
-        designer->addImage(jpeg);
-        QCOMPARE(document.count(), 10);
-        QCOMPARE(scene->selectedIndices(), QList<int>{9}); // the newest, ready for the keys
+        QCOMPARE(document.count(), 8);
+        QCOMPARE(scene->selectedIndices(), QList<int>{7}); // the newest, ready for the keys
         scene->selectOnly(Line);
         QTest::keyClick(view, Qt::Key_Delete);
         scene->selectOnly(6); // the rectangle added, once the line has gone
         QCOMPARE(document.item(6).kind, Kind::Rect);
         click(designer.get(), "Delete");
-        QCOMPARE(document.count(), 8);
+        QCOMPARE(document.count(), 6);
         QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier); // the rectangle comes back
         QTest::keyClick(designer.get(), Qt::Key_Z, Qt::ControlModifier); // and the line
+        // Pictures go under everything, the newest lowest.
+        designer->addImage(png);
+        designer->addImage(jpeg);
+        QCOMPARE(document.count(), 10);
+        QCOMPARE(scene->selectedIndices(), QList<int>{0});
         QTest::keyClick(designer.get(), Qt::Key_Z, Qt::ControlModifier); // the JPEG picture goes
         QTest::keyClick(designer.get(), Qt::Key_Y, Qt::ControlModifier); // and comes again
         click(designer.get(), "Undo");                                    // and goes for good
         QCOMPARE(document.count(), 9);
-        QCOMPARE(document.item(Line).kind, Kind::Line);
-        QCOMPARE(document.item(7).kind, Kind::Rect);
-        QCOMPARE(document.item(Payer).text, QStringLiteral("缴款单位：[jkdw] sum [hjje]"));
-        QCOMPARE(document.item(Payer).rect, QRect(130, 70, 800, 60));
-        QCOMPARE(document.item(Frame).rect, QRect(100, 300, 650, 350));
-        QCOMPARE(document.item(8).image, picture());
+        constexpr int under = 1; // the sample's items lie one place higher, over the PNG picture
+        QCOMPARE(document.item(0).image, picture());
+        QCOMPARE(document.item(under + Line).kind, Kind::Line);
+        QCOMPARE(document.item(8).kind, Kind::Rect);
+        QCOMPARE(document.item(under + Payer).text, QStringLiteral("缴款单位：[jkdw] sum [hjje]"));
+        QCOMPARE(document.item(under + Payer).rect, QRect(130, 70, 800, 60));
+        QCOMPARE(document.item(under + Frame).rect, QRect(100, 300, 650, 350));
         QVERIFY(designer->isWindowModified());
 
         QTest::keyClick(designer.get(), Qt::Key_S, Qt::ControlModifier);
@@ -429,13 +739,13 @@ private slots:
         Report again(bench.data);
         QVERIFY(again.LoadFromFile(bench.file));
         QCOMPARE(again.reportTemplate(), shown);
-        const TemplateItem& payer = shown.items[Payer];
+        const TemplateItem& payer = shown.items[under + Payer];
         QCOMPARE(payer.fontFamily, QStringLiteral("黑体"));
         QCOMPARE(payer.fontPoints, 14.0);
         QVERIFY(payer.bold);
         QCOMPARE(payer.alignment, Qt::AlignRight | Qt::AlignTop);
-        QVERIFY(shown.items[Stamp].printable);
-        QCOMPARE(shown.items[Frame].lineWidth, 8);
+        QVERIFY(shown.items[under + Stamp].printable);
+        QCOMPARE(shown.items[under + Frame].lineWidth, 8);
     }
 
     void unreadablePictureAddsNothing()
@@ -472,8 +782,8 @@ private slots:
         QVERIFY(!before.isEmpty());
         auto designer = openDesigner(bench);
         designer->scene()->selectOnly(Payer);
-        if (farOffThePage)
-            child<QSpinBox>(designer.get(), "X")->setValue(99999);
+        if (farOffThePage) // the panel's boxes stop short of it; a move of the document's own does not
+            designer->document().setRects({Payer}, {QRect(99999, 100, 800, 60)}, QStringLiteral("移动"));
         else
             QTest::keyClick(designer->view(), Qt::Key_Delete);
         shell::Script script;
@@ -487,6 +797,9 @@ private slots:
         QCOMPARE(script.boxes().size(), 1);
         QCOMPARE(script.boxes()[0].kind, shell::Box::Error);
         QVERIFY2(script.boxes()[0].text.contains(bench.file), qPrintable(script.boxes()[0].text));
+        if (farOffThePage)
+            QVERIFY2(script.boxes()[0].text.endsWith(QStringLiteral("不能保存：文本“缴款单位：[jkdw]”远在页面之外")),
+                     qPrintable(script.boxes()[0].text));
         QCOMPARE(readBytes(bench.file), before);
         QCOMPARE(QDir(bench.dir.path()).entryList(QDir::Files), (QStringList{QStringLiteral("buffer.db"), name}));
         QCOMPARE(bench.report.reportTemplate(), sampleTemplate());

@@ -239,6 +239,30 @@ private slots:
         });
     }
 
+    // A box that passes the page's right edge is cut at the paper's edge: the grey around the sheet
+    // stays grey.
+    void boxPartlyOffThePageIsCutAtThePaperEdge()
+    {
+        ReportFixture fixture;
+        ReportTemplate form = fixture.report.reportTemplate();
+        TemplateItem box;
+        box.kind = TemplateItem::Kind::Rect;
+        box.rect = QRect(1800, 300, 900, 500); // 60 mm past the right edge of a page 210 mm wide
+        box.lineWidth = 30;
+        form.items.append(box);
+        writeTemplate(fixture.templateFile, form);
+        fixture.report.LoadFromFile(fixture.templateFile);
+        inPreview(fixture.report, [](ReportPreview& preview) {
+            PreviewSheet* sheet = preview.sheet();
+            const QImage shown = sheet->grab().toImage();
+            const QRect page = sheet->sheetRect();
+            const int top = page.top() + qRound(300.0 * page.width() / ReportFixture::kFormSize.width());
+            QVERIFY(inkShare(shown, QRect(page.right() - 20, top - 1, 20, 3)) > 0.5); // the box on the page
+            for (int x = page.right() + 8; x < page.right() + 20; ++x) // past the sheet's shadow
+                QCOMPARE(shown.pixelColor(x, top), QColor(128, 128, 128));
+        });
+    }
+
     void escapeAndTheCloseButtonClose_data()
     {
         QTest::addColumn<PreviewStep>("close");
@@ -352,7 +376,7 @@ private slots:
                 findInPreview(preview, text);
                 QCOMPARE(preview.currentPage(), page);
                 QCOMPARE(preview.match().page, page - 1);
-                const TemplateItem& item = fixture.report.pages()[page - 1].items[preview.match().item];
+                const TemplateItem item = fixture.report.pages()[page - 1].item(preview.match().item);
                 QVERIFY2(item.text.contains(text, Qt::CaseInsensitive), qPrintable(item.text));
                 QVERIFY(markedShare(shownArea(preview, item.rect)) > 0.5);
             }

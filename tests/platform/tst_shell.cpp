@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 
 // Questions with a Cancel button: what the real box returns for each way out, and what a script
 // answers when it has no answer queued.
@@ -48,25 +49,47 @@ private slots:
         QCOMPARE(captions, (QStringList{QStringLiteral("取消"), QStringLiteral("否(&N)"), QStringLiteral("是(&Y)")}));
     }
 
-    // Where the desktop opens no folder, a plain box says where the files went.
+    // The folder goes to the desktop's opener; where the opener fails, crashes or cannot be started,
+    // a plain box says where the files went. An opener that keeps running is taken to have opened
+    // the folder, and the program does not wait for it to end.
     void folderThatDoesNotOpenIsNamed_data()
     {
-        QTest::addColumn<bool>("opens");
-        QTest::addColumn<QStringList>("messages");
-        QTest::newRow("opened") << true << QStringList();
-        QTest::newRow("no file manager") << false << QStringList{QStringLiteral("文件已保存到：/data/Exportpdf")};
+        QTest::addColumn<QByteArray>("opener"); // the opener's script; empty: there is no opener
+        QTest::addColumn<bool>("named");
+        QTest::newRow("opens and ends") << QByteArray("exit 0") << false;
+        QTest::newRow("no method available")
+            << QByteArray("echo 'xdg-open: no method available for opening' >&2; exit 3") << true;
+        QTest::newRow("crashes") << QByteArray("kill -SEGV $$") << true;
+        QTest::newRow("keeps running with the file manager")
+            << QByteArray("exec sleep 600 </dev/null >/dev/null 2>&1") << false;
+        QTest::newRow("cannot be started") << QByteArray() << true;
     }
     void folderThatDoesNotOpenIsNamed()
     {
-        QFETCH(bool, opens);
-        QFETCH(QStringList, messages);
+        QFETCH(QByteArray, opener);
+        QFETCH(bool, named);
+        QTemporaryDir dir;
+        const QString program = dir.filePath(QStringLiteral("xdg-open"));
+        const QString given = dir.filePath(QStringLiteral("folder given"));
+        const QString pid = dir.filePath(QStringLiteral("pid"));
+        if (!opener.isEmpty()) {
+            const QByteArray script = "#!/bin/sh\nprintf %s \"$1\" > '" + QFile::encodeName(given) + "'\necho $$ > '"
+                + QFile::encodeName(pid) + "'\n" + opener + "\n";
+            QVERIFY(writeBytes(program, script));
+            QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
         shell::setApplicationTitle(QStringLiteral("Quorvi非税收入一般缴款书打印软件"));
         shell::Script script;
-        if (!opens)
-            script.failToOpenFolders();
-        shell::openFolder(QStringLiteral("/data/Exportpdf"));
-        QCOMPARE(script.openedFolders(), QStringList{QStringLiteral("/data/Exportpdf")});
-        QCOMPARE(script.texts(), messages);
+        script.openFoldersWith(program);
+
+        shell::openFolder(QStringLiteral("/data/导出 pdf"));
+
+        if (QFile::exists(pid)) // the opener that keeps running ends with the test
+            ::kill(readBytes(pid).trimmed().toInt(), SIGTERM);
+        QCOMPARE(script.openedFolders(), QStringList{QStringLiteral("/data/导出 pdf")});
+        if (!opener.isEmpty())
+            QCOMPARE(QString::fromUtf8(readBytes(given)), QStringLiteral("/data/导出 pdf"));
+        QCOMPARE(script.texts(), named ? QStringList{QStringLiteral("文件已保存到：/data/导出 pdf")} : QStringList());
         for (const shell::Box& box : script.boxes()) {
             QCOMPARE(box.kind, shell::Box::Message);
             QCOMPARE(box.caption, QStringLiteral("Quorvi非税收入一般缴款书打印软件"));

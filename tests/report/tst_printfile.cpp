@@ -18,7 +18,6 @@ QList<ReportPage> samplePages(const QString& dir)
     const ReportRow second{{"jkdw", "岳阳市林业局"}, {"xh", "0002"}};
     QList<ReportPage> pages = prepareReport(readTemplate(form), {first, second});
 
-    ReportPage odd{QSize(1480, 2100), {}};
     TemplateItem text;
     text.rect = QRect(100, 100, 1200, 200);
     text.text = QStringLiteral("<交款单位> & \"引号\"\n第二行");
@@ -40,8 +39,7 @@ QList<ReportPage> samplePages(const QString& dir)
     picture.image = QImage(3, 2, QImage::Format_ARGB32);
     picture.image.fill(qRgba(10, 200, 30, 128));
     picture.image.setPixel(1, 1, qRgba(255, 0, 0, 255));
-    odd.items = {text, line, box, picture};
-    pages.append(odd);
+    pages.append(ReportPage(QSize(1480, 2100), {text, line, box, picture}));
     return pages;
 }
 
@@ -49,8 +47,8 @@ void comparePages(const QList<ReportPage>& read, const QList<ReportPage>& writte
 {
     QCOMPARE(read.size(), written.size());
     for (qsizetype n = 0; n < read.size(); ++n) {
-        QCOMPARE(read[n].size, written[n].size);
-        QCOMPARE(read[n].items, written[n].items);
+        QCOMPARE(read[n].size(), written[n].size());
+        QCOMPARE(read[n].items(), written[n].items());
     }
 }
 
@@ -93,7 +91,7 @@ private slots:
         writePrintFile(file, pages);
         const QList<ReportPage> read = readPrintFile(file);
         comparePages(read, pages);
-        QCOMPARE(read.last().items.first().image.cacheKey(), read.first().items.first().image.cacheKey());
+        QCOMPARE(read.last().item(0).image.cacheKey(), read.first().item(0).image.cacheKey());
     }
 
     // A print file without pages would not open again: none is written, an older file stays.

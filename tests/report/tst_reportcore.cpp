@@ -37,10 +37,10 @@ QList<ReportPage> textPages(const QList<QStringList>& texts)
 {
     QList<ReportPage> pages;
     for (const QStringList& page : texts) {
-        ReportPage prepared{QSize(2100, 1400), {shapeItem(TemplateItem::Kind::Line, QRect(0, 0, 100, 0))}};
+        QList<TemplateItem> items{shapeItem(TemplateItem::Kind::Line, QRect(0, 0, 100, 0))};
         for (const QString& text : page)
-            prepared.items << textItem(QRect(100, 100, 500, 100), text);
-        pages << prepared;
+            items << textItem(QRect(100, 100, 500, 100), text);
+        pages << ReportPage(QSize(2100, 1400), items);
     }
     return pages;
 }
@@ -70,7 +70,7 @@ ReportTemplate everyKind()
 
 QImage paint(const ReportPage& page, double dpi, PaintTarget target)
 {
-    QImage image(qRound(page.size.width() / 254.0 * dpi), qRound(page.size.height() / 254.0 * dpi), QImage::Format_RGB32);
+    QImage image(qRound(page.size().width() / 254.0 * dpi), qRound(page.size().height() / 254.0 * dpi), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     paintPage(painter, page, image.rect(), target);
@@ -207,18 +207,26 @@ private slots:
     // A template that could not be read back is not written, and an older file stays as it was.
     void templateThatWouldNotOpenIsNotSaved_data()
     {
-        QTest::addColumn<QRect>("box");
+        QTest::addColumn<ReportTemplate>("report");
         QTest::addColumn<QString>("what");
-        QTest::newRow("far right of the page") << QRect(11551, 0, 9, 9) << "项目远在页面之外";
-        QTest::newRow("far below the page") << QRect(0, 7701, 9, 9) << "项目远在页面之外";
+        ReportTemplate farRight = everyKind(); // a page of 210 x 140 mm
+        farRight.items.first().rect = QRect(11551, 0, 9, 9);
+        QTest::newRow("far right of the page") << farRight << "文本“[gsbt] <&> \"标题\"”远在页面之外";
+        ReportTemplate farBelow = everyKind();
+        farBelow.items[2].rect = QRect(0, 7701, 9, 0);
+        QTest::newRow("far below the page") << farBelow << "直线（左 0，上 7701）远在页面之外";
+        ReportTemplate crowded = everyKind();
+        crowded.items = QList<TemplateItem>(100'001, textItem(QRect(0, 0, 9, 9), QStringLiteral("[xh]")));
+        QTest::newRow("more items than a template holds") << crowded << "项目超过 100000 个";
+        ReportTemplate large = everyKind();
+        large.items.first().text = QString(64 * 1024 * 1024, QLatin1Char('x'));
+        QTest::newRow("larger than a template file holds") << large << "文件超过 64 MB";
     }
     void templateThatWouldNotOpenIsNotSaved()
     {
-        QFETCH(QRect, box);
+        QFETCH(ReportTemplate, report);
         QFETCH(QString, what);
         const QString name = fileWith(kOlderFile);
-        ReportTemplate report = everyKind(); // a page of 210 x 140 mm
-        report.items.first().rect = box;
         try {
             writeTemplate(name, report);
             QFAIL("the template was saved");
@@ -267,9 +275,19 @@ private slots:
         QTest::newRow("page of 3 m") << QByteArray("<template width=\"30000\" height=\"1400\">\n</template>") << 1
                                      << "页面宽度 3000 毫米不在 10 毫米至 2 米之间";
         QTest::newRow("item far right of the page") << head + "  <rect x=\"11551\" y=\"0\" w=\"9\" h=\"9\"/>\n</template>" << 3
-                                                    << "项目远在页面之外";
+                                                    << "矩形（左 11551，上 0）远在页面之外";
         QTest::newRow("item far below the page") << head + "  <line x=\"0\" y=\"7701\" w=\"9\" h=\"0\"/>\n</template>" << 3
-                                                 << "项目远在页面之外";
+                                                 << "直线（左 0，上 7701）远在页面之外";
+        QTest::newRow("text far off the page, named by its text")
+            << head + "\n  <text x=\"0\" y=\"7701\" w=\"9\" h=\"9\">[jkdw]\n</text>\n</template>" << 4
+            << "文本“[jkdw]\n”远在页面之外";
+        QTest::newRow("long text named by its first characters")
+            << head + "  <text x=\"99999\" y=\"0\" w=\"9\" h=\"9\">交款单位：[jkdw]，手工单号：[sddh]</text>\n</template>" << 3
+            << "文本“交款单位：[jkdw]，手工单号：[sd…”远在页面之外";
+        QByteArray crowded = head;
+        for (int item = 0; item < 300'000; ++item)
+            crowded += "  <line x=\"0\" y=\"0\" w=\"9\" h=\"0\"/>\n";
+        QTest::newRow("300,000 items") << crowded + "</template>" << 100'003 << "项目超过 100000 个";
         QTest::newRow("item beyond numbers") << head + "  <text x=\"2147483000\" y=\"0\" w=\"1000\" h=\"9\">a</text>\n</template>"
                                              << 3 << "项目的位置超出范围";
         QTest::newRow("pictures beyond the budget") << head + picture(QSize(6000, 5000)) + picture(QSize(6000, 5001))
@@ -293,6 +311,25 @@ private slots:
         }
     }
 
+    // The most items a template holds read; a file over 64 MB is refused before it is parsed.
+    void templateBounds()
+    {
+        QByteArray largest = "<template width=\"2100\" height=\"1400\">\n";
+        for (int item = 0; item < 100'000; ++item)
+            largest += "<rect x=\"0\" y=\"0\" w=\"9\" h=\"9\"/>\n";
+        QCOMPARE(readTemplate(fileWith(largest + "</template>")).items.size(), 100'000);
+
+        const QString name = fileWith(largest + "</template>");
+        QFile file(name);
+        QVERIFY(file.resize(64 * 1024 * 1024 + 1)); // the rest of it left as a hole
+        try {
+            readTemplate(name);
+            QFAIL("a file over 64 MB was read");
+        } catch (const ETemplateError& error) {
+            QCOMPARE(error.message(), QStringLiteral("报表模板 %1 已损坏（第 1 行）：文件超过 64 MB").arg(name));
+        }
+    }
+
     void missingFileCannotBeRead()
     {
         QVERIFY_THROWS_EXCEPTION(EInOutError, readTemplate(m_dir.filePath(QStringLiteral("none.rmf"))));
@@ -305,11 +342,15 @@ private slots:
         report.items << textItem(QRect(0, 0, 500, 100), QStringLiteral("NO.[xh] [JKDW]/[unknown]/[xh]"))
                      << shapeItem(TemplateItem::Kind::Rect, QRect(0, 0, 1000, 500));
         const QList<ReportPage> pages = prepareReport(report, {{{"xh", "7"}, {"jkdw", "甲"}}, {{"xh", "8"}, {"jkdw", ""}}});
+        // The pages draw the template's own items; none holds a copy of the form.
+        QVERIFY(pages[0].sharesItemsWith(report.items));
+        QVERIFY(pages[1].sharesItemsWith(report.items));
         QCOMPARE(pages.size(), 2);
-        QCOMPARE(pages[0].items[0].text, QStringLiteral("NO.7 甲/[unknown]/7"));
-        QCOMPARE(pages[1].items[0].text, QStringLiteral("NO.8 /[unknown]/8"));
-        QCOMPARE(pages[1].items[1], report.items[1]);
-        QCOMPARE(pages[0].size, report.pageSize);
+        QCOMPARE(pages[0].text(0), QStringLiteral("NO.7 甲/[unknown]/7"));
+        QCOMPARE(pages[1].text(0), QStringLiteral("NO.8 /[unknown]/8"));
+        QCOMPARE(pages[1].item(1), report.items[1]);
+        QCOMPARE(pages[0].size(), report.pageSize);
+
         QVERIFY(prepareReport(report, {}).isEmpty());
     }
 
@@ -337,6 +378,28 @@ private slots:
         QCOMPARE(QColor(screen.pixel(corner)), QColor(200, 30, 30));
         QCOMPARE(paper.pixel(corner), qRgb(255, 255, 255));
         QVERIFY(inkOf(paper) > 0);
+    }
+
+    // Items drawn in their order, later ones over earlier ones, and cut at the page's edges: a
+    // picture that passes the page and a frame partly off it leave the ground around the page as it
+    // was.
+    void pageIsDrawnInOrderAndCutAtItsEdges()
+    {
+        TemplateItem picture = shapeItem(TemplateItem::Kind::Image, QRect(1000, 700, 5000, 5000));
+        picture.image = QImage(4, 4, QImage::Format_ARGB32);
+        picture.image.fill(QColor(200, 30, 30));
+        const TemplateItem frame = shapeItem(TemplateItem::Kind::Rect, QRect(500, 300, 4000, 800), 40);
+        const QColor ground(90, 90, 90);
+        QImage image(300, 200, QImage::Format_RGB32);
+        image.fill(ground);
+        QPainter painter(&image);
+        paintPage(painter, ReportPage(QSize(2100, 1400), {picture, frame}), QRect(50, 50, 210, 140), PaintTarget::Paper);
+        painter.end();
+        QCOMPARE(image.pixelColor(150, 150), QColor(200, 30, 30)); // the picture, over the page's bottom-right
+        QCOMPARE(image.pixelColor(150, 81), QColor(Qt::black));    // the frame's top, over the picture
+        QCOMPARE(image.pixelColor(258, 81), QColor(Qt::black));    // at the page's right edge
+        for (const QPoint outside : {QPoint(262, 81), QPoint(280, 150), QPoint(150, 192), QPoint(262, 192)})
+            QCOMPARE(image.pixelColor(outside), ground);
     }
 
     // The same page drawn at screen and at printer resolution lands on the same millimetres: the
@@ -466,7 +529,7 @@ private slots:
         }
         const ReportPage page = prepareReport(report, {row}).first();
         QStringList faults;
-        for (const TemplateItem& item : page.items) {
+        for (const TemplateItem& item : page.items()) {
             if (item.kind != TemplateItem::Kind::Text)
                 continue;
             const TextFit fit = fitText(item);

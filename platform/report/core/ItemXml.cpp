@@ -42,17 +42,7 @@ const TemplateItem kDefaults;
 // the painter into numbers it cannot hold.
 constexpr int kSmallestPage = 100;   // 10 mm
 constexpr int kLargestPage = 20000;  // 2 m
-constexpr int kPagesAround = 10;     // an item must meet the box of ten pages' size around the page
 constexpr qint64 kImagePixels = 100'000'000; // all the pictures of a file together
-
-// Whether the closed span [from, from + length] meets the span of kPagesAround page lengths that
-// has the page in its middle.
-bool meetsAroundPage(qint64 from, qint64 length, int page)
-{
-    const double middle = page / 2.0;
-    const double reach = kPagesAround * page / 2.0;
-    return from <= middle + reach && from + length >= middle - reach;
-}
 
 QString alignmentName(Qt::Alignment alignment, std::span<const AlignmentName> names)
 {
@@ -71,6 +61,12 @@ QString ItemXmlReader::xmlFault() const
     case QXmlStreamReader::UnexpectedElementError: return QStringLiteral("文字中含有元素");
     default: return QStringLiteral("不是正确的 XML");
     }
+}
+
+void ItemXmlReader::checkFileSize() const
+{
+    if (m_xml.device()->size() > m_bounds.bytes)
+        failAt(1, QStringLiteral("文件超过 %1 MB").arg(m_bounds.bytes >> 20));
 }
 
 void ItemXmlReader::checkAttributes(const QStringList& known)
@@ -130,9 +126,8 @@ Qt::Alignment ItemXmlReader::alignment(const QString& name, bool horizontal, Qt:
     fail(QStringLiteral("%1 的值“%2”无效").arg(name, text));
 }
 
-// The item's box, which must meet the box of ten pages around the page and whose far corner must
-// be a number that a rectangle holds.
-QRect ItemXmlReader::box(bool isLine, const QSize& page)
+// The item's box, whose far corner must be a number that a rectangle holds.
+QRect ItemXmlReader::box(bool isLine)
 {
     const qint64 x = number(QStringLiteral("x"), 0);
     const qint64 y = number(QStringLiteral("y"), 0);
@@ -140,13 +135,14 @@ QRect ItemXmlReader::box(bool isLine, const QSize& page)
     const qint64 h = number(QStringLiteral("h"), isLine ? 0 : 1);
     if (x + w > std::numeric_limits<int>::max() || y + h > std::numeric_limits<int>::max())
         fail(QStringLiteral("项目的位置超出范围"));
-    if (!meetsAroundPage(x, w, page.width()) || !meetsAroundPage(y, h, page.height()))
-        fail(QStringLiteral("项目远在页面之外"));
     return QRect(int(x), int(y), int(w), int(h));
 }
 
 TemplateItem ItemXmlReader::item(const QSize& page)
 {
+    if (++m_items > m_bounds.items)
+        fail(QStringLiteral("项目超过 %1 个").arg(m_bounds.items));
+    const qint64 line = m_xml.lineNumber();
     TemplateItem item;
     const auto* kind = std::find_if(std::begin(kKinds), std::end(kKinds),
                                     [this](const KindName& k) { return m_xml.name() == k.name; });
@@ -162,7 +158,7 @@ TemplateItem ItemXmlReader::item(const QSize& page)
     case TemplateItem::Kind::Image: break;
     }
     checkAttributes(known);
-    item.rect = box(item.kind == TemplateItem::Kind::Line, page);
+    item.rect = box(item.kind == TemplateItem::Kind::Line);
     item.printable = yesNo(QStringLiteral("print"), true);
 
     switch (item.kind) {
@@ -174,6 +170,9 @@ TemplateItem ItemXmlReader::item(const QSize& page)
         break;
     case TemplateItem::Kind::Image: readPicture(); break;
     }
+    // Checked once the item is whole, so that the fault names it by its text.
+    if (item.rect.x() > farthestItemPosition(page.width()) || item.rect.y() > farthestItemPosition(page.height()))
+        failAt(line, QStringLiteral("%1远在页面之外").arg(itemName(item)));
     return item;
 }
 

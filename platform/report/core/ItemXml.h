@@ -30,16 +30,27 @@ private:
 };
 
 // Reads pages and their items from XML, element by element, within the bounds that keep a damaged
-// file from costing gigabytes or leading the painter into numbers it cannot hold: pages between
-// 10 mm and 2 m, items that meet the box of ten pages around their page, pictures of at most
-// 100 megapixels together, measured from their PNG headers before any is decoded. A picture that
-// many items show is counted and decoded once, and its items share the image. The first fault
-// ends the reading through failAt, which a file's reader makes into its own error.
+// file from costing gigabytes or leading the painter into numbers it cannot hold: a file of at most
+// so many bytes and items, as its reader says, pages between 10 mm and 2 m, items that meet the box
+// of ten pages around their page, pictures of at most 100 megapixels together, measured from their
+// PNG headers before any is decoded. A picture that many items show is counted and decoded once,
+// and its items share the image. The first fault ends the reading through failAt, which a file's
+// reader makes into its own error.
 class ItemXmlReader
 {
 public:
+    // How large a file its reader takes.
+    struct Bounds
+    {
+        qint64 bytes;
+        qint64 items;
+    };
+
     // The owner names what the items belong to in the fault of an unknown element ("模板").
-    ItemXmlReader(QIODevice& device, QString owner) : m_xml(&device), m_owner(std::move(owner)) {}
+    ItemXmlReader(QIODevice& device, QString owner, Bounds bounds)
+        : m_xml(&device), m_owner(std::move(owner)), m_bounds(bounds)
+    {
+    }
     virtual ~ItemXmlReader() = default;
 
 protected:
@@ -51,6 +62,8 @@ protected:
     }
     // The fault of the XML itself, once the reader has stopped on one.
     QString xmlFault() const;
+    // Fails at line 1, before anything is parsed, when the file has more bytes than its bounds.
+    void checkFileSize() const;
 
     // Fails unless every attribute of the current element is one of these.
     void checkAttributes(const QStringList& known);
@@ -80,12 +93,14 @@ private:
     int pageLength(const QString& name, const QString& caption);
     bool yesNo(const QString& name, bool defaultValue);
     Qt::Alignment alignment(const QString& name, bool horizontal, Qt::Alignment defaultValue);
-    QRect box(bool isLine, const QSize& page);
+    QRect box(bool isLine);
     void readText(TemplateItem& item);
     void readPicture();
     QString elementText();
 
     QString m_owner;
+    Bounds m_bounds;
+    qint64 m_items = 0;
     qint64 m_pixels = 0;
     QList<Picture> m_pictures;                    // each picture once, in the order first read
     QHash<QByteArray, qsizetype> m_pictureOfPng;  // where the picture of these PNG bytes is kept

@@ -14,7 +14,7 @@ constexpr int kQuality = 100;
 // The page painted as it prints into a white RGB image at 96 dpi.
 QImage pageImage(const ReportPage& page)
 {
-    QImage image(pagePixels(page.size, kDotsPerInch), QImage::Format_RGB32);
+    QImage image(pagePixels(page.size(), kDotsPerInch), QImage::Format_RGB32);
     const int dotsPerMeter = qRound(kDotsPerInch / 0.0254);
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);

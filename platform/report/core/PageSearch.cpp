@@ -10,11 +10,11 @@ PagePlace findInPages(const QList<ReportPage>& pages, const QString& text, PageP
     // The start page is visited twice: from the place on, and at the end of the wrap up to it.
     for (int step = 0; step <= count; ++step) {
         const int page = (from.page + step) % count;
-        const QList<TemplateItem>& items = pages[page].items;
+        const ReportPage& onPage = pages[page];
         const int first = step == 0 ? from.item : 0;
-        const int end = step == count ? qMin(from.item, int(items.size())) : int(items.size());
+        const int end = step == count ? qMin(from.item, int(onPage.count())) : int(onPage.count());
         for (int item = first; item < end; ++item)
-            if (items[item].kind == TemplateItem::Kind::Text && items[item].text.contains(text, Qt::CaseInsensitive))
+            if (onPage.text(item).contains(text, Qt::CaseInsensitive) && onPage.item(item).kind == TemplateItem::Kind::Text)
                 return {page, item};
     }
     return {};

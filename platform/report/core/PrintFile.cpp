@@ -23,12 +23,13 @@ class PrintFileReader : public ItemXmlReader
 {
 public:
     PrintFileReader(const QString& fileName, QIODevice& device)
-        : ItemXmlReader(device, QStringLiteral("打印文件")), m_fileName(fileName)
+        : ItemXmlReader(device, QStringLiteral("打印文件"), {kPrintFileBytes, kPrintFileItems}), m_fileName(fileName)
     {
     }
 
     QList<ReportPage> read()
     {
+        checkFileSize();
         if (!m_xml.readNextStartElement() || m_xml.name() != kRoot)
             throw EPrintFileError(QStringLiteral("%1 不是打印文件。").arg(m_fileName));
         checkAttributes({QStringLiteral("version"), QStringLiteral("pages")});
@@ -40,21 +41,25 @@ public:
         if (count > kPrintFilePages)
             fail(QStringLiteral("页数 %1 超过 %2 页").arg(count).arg(kPrintFilePages));
 
-        QList<ReportPage> pages;
-        pages.reserve(count);
+        QList<PageRead> read;
+        read.reserve(count);
         while (m_xml.readNextStartElement()) {
             if (m_xml.name() != kPage)
                 fail(QStringLiteral("<%1> 不是打印文件的页面").arg(m_xml.name()));
-            if (pages.size() == count)
+            if (read.size() == count)
                 fail(QStringLiteral("页面多于文件开头所说的 %1 页").arg(count));
-            pages.append(page());
+            read.append(page());
         }
         if (m_xml.hasError())
             fail(xmlFault());
-        if (pages.size() != count)
-            fail(QStringLiteral("文件开头说有 %1 页，只有 %2 页").arg(count).arg(pages.size()));
-        for (ReportPage& page : pages)
+        if (read.size() != count)
+            fail(QStringLiteral("文件开头说有 %1 页，只有 %2 页").arg(count).arg(read.size()));
+        QList<ReportPage> pages;
+        pages.reserve(count);
+        for (PageRead& page : read) {
             decodePictures(page.items);
+            pages.append(ReportPage(page.size, std::move(page.items)));
+        }
         return pages;
     }
 
@@ -64,20 +69,22 @@ private:
         throw EPrintFileError(QStringLiteral("打印文件 %1 已损坏（第 %2 行）：%3").arg(m_fileName).arg(line).arg(what));
     }
 
-    ReportPage page()
+    // A page as read, its pictures not yet decoded.
+    struct PageRead
     {
-        ReportPage page;
-        page.size = pageSize();
-        while (m_xml.readNextStartElement()) {
-            if (++m_items > kPrintFileItems)
-                fail(QStringLiteral("项目超过 %1 个").arg(kPrintFileItems));
+        QSize size;
+        QList<TemplateItem> items;
+    };
+
+    PageRead page()
+    {
+        PageRead page{pageSize(), {}};
+        while (m_xml.readNextStartElement())
             page.items.append(item(page.size));
-        }
         return page;
     }
 
     const QString& m_fileName;
-    qint64 m_items = 0;
 };
 
 }
@@ -89,7 +96,7 @@ void writePrintFile(const QString& fileName, const QList<ReportPage>& pages)
     if (pages.size() > kPrintFilePages)
         throw EPrintFileError(QStringLiteral("打印文件最多保存 %1 页，这里有 %2 页。").arg(kPrintFilePages).arg(pages.size()));
     const qint64 items = std::accumulate(pages.cbegin(), pages.cend(), qint64(0),
-                                         [](qint64 sum, const ReportPage& page) { return sum + page.items.size(); });
+                                         [](qint64 sum, const ReportPage& page) { return sum + page.count(); });
     if (items > kPrintFileItems)
         throw EPrintFileError(QStringLiteral("打印文件最多保存 %1 个项目，这里有 %2 个。").arg(kPrintFileItems).arg(items));
     QByteArray text;
@@ -102,10 +109,10 @@ void writePrintFile(const QString& fileName, const QList<ReportPage>& pages)
     ItemXmlWriter itemWriter(xml);
     for (const ReportPage& page : pages) {
         xml.writeStartElement(kPage);
-        xml.writeAttribute(QStringLiteral("width"), QString::number(page.size.width()));
-        xml.writeAttribute(QStringLiteral("height"), QString::number(page.size.height()));
-        for (const TemplateItem& item : page.items)
-            itemWriter.write(item);
+        xml.writeAttribute(QStringLiteral("width"), QString::number(page.size().width()));
+        xml.writeAttribute(QStringLiteral("height"), QString::number(page.size().height()));
+        for (qsizetype index = 0; index < page.count(); ++index)
+            itemWriter.write(page.item(index));
         xml.writeEndElement();
     }
     xml.writeEndElement();
@@ -120,7 +127,5 @@ QList<ReportPage> readPrintFile(const QString& fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw fileError(QStringLiteral("open"), file);
-    if (file.size() > kPrintFileBytes)
-        throw EPrintFileError(QStringLiteral("打印文件 %1 已损坏：文件超过 %2 MB").arg(fileName).arg(kPrintFileBytes >> 20));
     return PrintFileReader(fileName, file).read();
 }

@@ -39,15 +39,42 @@ QString fillFields(const QString& text, const ReportRow& row)
 
 }
 
+TemplateItem ReportPage::item(qsizetype index) const
+{
+    TemplateItem shown = m_items[index];
+    shown.text = text(index);
+    return shown;
+}
+
+const QString& ReportPage::text(qsizetype index) const
+{
+    const auto filled = m_filledTexts.constFind(index);
+    return filled != m_filledTexts.cend() ? *filled : m_items[index].text;
+}
+
+QList<TemplateItem> ReportPage::items() const
+{
+    QList<TemplateItem> shown;
+    shown.reserve(count());
+    for (qsizetype index = 0; index < count(); ++index)
+        shown.append(item(index));
+    return shown;
+}
+
 QList<ReportPage> prepareReport(const ReportTemplate& report, const QList<ReportRow>& rows)
 {
     QList<ReportPage> pages;
+    pages.reserve(rows.size());
     for (const ReportRow& row : rows) {
-        ReportPage page{report.pageSize, report.items};
-        for (TemplateItem& item : page.items)
-            if (item.kind == TemplateItem::Kind::Text)
-                item.text = fillFields(item.text, row);
-        pages.append(page);
+        ReportPage page(report.pageSize, report.items);
+        for (qsizetype index = 0; index < report.items.size(); ++index) {
+            const TemplateItem& item = report.items[index];
+            if (item.kind != TemplateItem::Kind::Text)
+                continue;
+            if (QString filled = fillFields(item.text, row); filled != item.text)
+                page.m_filledTexts.insert(index, std::move(filled));
+        }
+        pages.append(std::move(page));
     }
     return pages;
 }
@@ -150,10 +177,12 @@ void paintPage(QPainter& painter, const ReportPage& page, const QRect& viewport,
 {
     painter.save();
     painter.setViewport(viewport);
-    painter.setWindow(QRect(QPoint(0, 0), page.size));
+    painter.setWindow(QRect(QPoint(0, 0), page.size()));
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-    for (const TemplateItem& item : page.items)
-        if (target == PaintTarget::Screen || item.printable)
+    // What reaches past the paper (a scan larger than the page, a box partly off it) is cut there.
+    painter.setClipRect(QRect(QPoint(0, 0), page.size()), Qt::IntersectClip);
+    for (qsizetype index = 0; index < page.count(); ++index)
+        if (const TemplateItem item = page.item(index); target == PaintTarget::Screen || item.printable)
             paintItem(painter, item);
     painter.restore();
 }

@@ -18,12 +18,36 @@ using ReportRow = QHash<QString, QString>;
 // its field gives it. A closed query is opened first.
 QList<ReportRow> reportRows(Query& data);
 
-// One prepared page: the template's items with their fields filled in, ready to draw. Pages are
-// values; nothing changes them once prepared.
-struct ReportPage
+// One prepared page, ready to draw: the template's items with their fields filled in. Pages are
+// values; nothing changes them once prepared. The pages prepared from one template share its list
+// of items, which no page writes to, and each keeps apart only the texts its row fills in: a batch
+// costs a page its filled texts, not a copy of the form.
+class ReportPage
 {
-    QSize size; // 0.1 mm
-    QList<TemplateItem> items;
+public:
+    ReportPage() = default;
+    // A page of these items as they are (a print file's page).
+    ReportPage(QSize size, QList<TemplateItem> items) : m_size(size), m_items(std::move(items)) {}
+
+    QSize size() const { return m_size; } // 0.1 mm
+    qsizetype count() const { return m_items.size(); }
+    // The item as the page shows it, with its fields filled in.
+    TemplateItem item(qsizetype index) const;
+    // The text of the item as the page shows it.
+    const QString& text(qsizetype index) const;
+    // Every item as the page shows it, in drawing order.
+    QList<TemplateItem> items() const;
+    // Whether the page draws the items of that list itself, not a copy of them.
+    bool sharesItemsWith(const QList<TemplateItem>& items) const { return m_items.isSharedWith(items); }
+
+    bool operator==(const ReportPage& other) const { return m_size == other.m_size && items() == other.items(); }
+
+private:
+    friend QList<ReportPage> prepareReport(const ReportTemplate& report, const QList<ReportRow>& rows);
+
+    QSize m_size;
+    QList<TemplateItem> m_items;
+    QHash<qsizetype, QString> m_filledTexts; // by the item's index, where the row changed the text
 };
 
 // One page per row, in the rows' order: each text item's "[column]" fields replaced by the row's
@@ -35,7 +59,8 @@ enum class PaintTarget { Screen, Paper };
 
 // Draws the page into the viewport, a rectangle of the painter's device in its own pixels: the
 // page's 0.1 mm become the viewport, so the same items land on the same millimetres on screen,
-// paper and image. Fonts are sized in the page's units and not hinted, so text keeps its width on
+// paper and image. Items are drawn in their order, later ones over earlier ones, and cut at the
+// page's edges. Fonts are sized in the page's units and not hinted, so text keeps its width on
 // every device. The designer, the preview, the printer and the page images all draw through here.
 void paintPage(QPainter& painter, const ReportPage& page, const QRect& viewport, PaintTarget target);
 

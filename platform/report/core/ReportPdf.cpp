@@ -30,15 +30,15 @@ void exportPagesToPdf(const QList<ReportPage>& pages, const QString& fileName, c
         QPdfWriter writer(&buffer);
         writer.setResolution(kDotsPerInch);
         writer.setCreator(QStringLiteral("Quorvi"));
-        writer.setPageLayout(pageLayoutFor(pages.first().size));
+        writer.setPageLayout(pageLayoutFor(pages.first().size()));
         QPainter painter(&writer);
         for (qsizetype number = 0; number < pages.size(); ++number) {
             const ReportPage& page = pages[number];
             if (number > 0) {
-                writer.setPageLayout(pageLayoutFor(page.size));
+                writer.setPageLayout(pageLayoutFor(page.size()));
                 writer.newPage();
             }
-            paintPage(painter, page, pageRect(page.size), PaintTarget::Paper);
+            paintPage(painter, page, pageRect(page.size()), PaintTarget::Paper);
             if (progress)
                 progress(int(number + 1));
         }

@@ -16,6 +16,9 @@
 namespace {
 
 const QString kRoot = QStringLiteral("template");
+// A template of the form is some hundred items and a scanned page; beyond these it is taken for
+// damaged rather than read into gigabytes.
+constexpr ItemXmlReader::Bounds kTemplateBounds{64 * 1024 * 1024, 100'000};
 
 // Reads one template file; the first fault ends it with the file and the line. Pictures are
 // decoded only once the whole file has been read and their sizes have passed.
@@ -27,12 +30,13 @@ public:
     enum class Source { File, Written };
 
     TemplateReader(const QString& fileName, QIODevice& device, Source source = Source::File)
-        : ItemXmlReader(device, QStringLiteral("模板")), m_fileName(fileName), m_source(source)
+        : ItemXmlReader(device, QStringLiteral("模板"), kTemplateBounds), m_fileName(fileName), m_source(source)
     {
     }
 
     ReportTemplate read()
     {
+        checkFileSize();
         ReportTemplate report;
         if (!m_xml.readNextStartElement() || m_xml.name() != kRoot)
             fail(QStringLiteral("文件不以 <%1> 开头").arg(kRoot));
@@ -59,6 +63,33 @@ private:
     Source m_source;
 };
 
+}
+
+QString kindName(TemplateItem::Kind kind)
+{
+    switch (kind) {
+    case TemplateItem::Kind::Text: return QStringLiteral("文本");
+    case TemplateItem::Kind::Line: return QStringLiteral("直线");
+    case TemplateItem::Kind::Rect: return QStringLiteral("矩形");
+    case TemplateItem::Kind::Image: return QStringLiteral("图片");
+    }
+    return {};
+}
+
+QString itemName(const TemplateItem& item)
+{
+    constexpr qsizetype longest = 20; // characters of a text that a message shows
+    if (item.kind == TemplateItem::Kind::Text)
+        return QStringLiteral("%1“%2”").arg(kindName(item.kind), item.text.size() > longest
+                                                                    ? item.text.left(longest) + QStringLiteral("…")
+                                                                    : item.text);
+    return QStringLiteral("%1（左 %2，上 %3）").arg(kindName(item.kind)).arg(item.rect.x()).arg(item.rect.y());
+}
+
+int farthestItemPosition(int pageLength)
+{
+    // The box reaches five pages beyond the page's middle.
+    return pageLength / 2 + 5 * pageLength;
 }
 
 ReportTemplate readTemplate(const QString& fileName)

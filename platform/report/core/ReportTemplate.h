@@ -34,6 +34,14 @@ struct TemplateItem
     bool operator==(const TemplateItem&) const = default;
 };
 
+// The name of the kind as the designer shows it ("文本", "直线", "矩形", "图片").
+QString kindName(TemplateItem::Kind kind);
+// The item as a message names it: a text by its text (文本“[jkdw]”, a long one cut after 20
+// characters), any other item by its kind and position (直线（左 100，上 200）).
+QString itemName(const TemplateItem& item);
+
+// The page and its items, drawn in the order of the list (and of the file): a later item lies over
+// an earlier one.
 struct ReportTemplate
 {
     QSize pageSize; // 0.1 mm
@@ -42,14 +50,19 @@ struct ReportTemplate
     bool operator==(const ReportTemplate&) const = default;
 };
 
+// The farthest position from the page's left (or top) edge that an item may take on a page of that
+// width (or height): a file holds only items that meet the box of ten pages' size around their page.
+int farthestItemPosition(int pageLength);
+
 // A template file that is no valid template.
 class ETemplateError : public Exception
 {
     using Exception::Exception;
 };
 
-// Reads a template file. Raises ETemplateError naming the file and the line of the first fault,
-// and EInOutError when the file cannot be read.
+// Reads a template file of at most 64 MB and 100,000 items (the shipped form has 161). Raises
+// ETemplateError naming the file and the line of the first fault, and EInOutError when the file
+// cannot be read.
 ReportTemplate readTemplate(const QString& fileName);
 
 // Writes a template file; an existing file is replaced only when the new one is complete.

@@ -11,6 +11,7 @@ protected:
     void replace(int index, const TemplateItem& item) { m_document.replaceAt(index, item); }
     void insert(int index, const TemplateItem& item) { m_document.insertAt(index, item); }
     void removeAt(int index) { m_document.removeAt(index); }
+    void reorder(const QList<int>& order) { m_document.reorder(order); }
 
 private:
     DesignDocument& m_document;
@@ -98,6 +99,28 @@ private:
     bool m_removing;
 };
 
+// The items in a new order: the item at each index comes from order[index].
+class ReorderItems : public DocumentCommand
+{
+public:
+    ReorderItems(DesignDocument& document, QList<int> order, const QString& what)
+        : DocumentCommand(document, what), m_order(std::move(order))
+    {
+    }
+
+    void redo() override { reorder(m_order); }
+    void undo() override
+    {
+        QList<int> back(m_order.size());
+        for (int index = 0; index < m_order.size(); ++index)
+            back[m_order[index]] = index;
+        reorder(back);
+    }
+
+private:
+    QList<int> m_order;
+};
+
 // Merge identifiers of property edits; the other steps do not merge.
 int mergeId(ItemProperty property)
 {
@@ -125,8 +148,8 @@ void DesignDocument::setProperty(const QList<int>& indices, ItemProperty propert
 {
     QList<TemplateItem> items;
     for (int index : indices)
-        items.append(withProperty(item(index), property, value));
-    change(indices, items, QStringLiteral("修改属性"), mergeId(property));
+        items.append(item(index));
+    change(indices, withProperty(items, property, value, m_report.pageSize), QStringLiteral("修改属性"), mergeId(property));
 }
 
 void DesignDocument::change(const QList<int>& indices, const QList<TemplateItem>& items, const QString& what,
@@ -146,9 +169,23 @@ void DesignDocument::change(const QList<int>& indices, const QList<TemplateItem>
 
 int DesignDocument::add(const TemplateItem& item)
 {
-    const int index = count();
+    const int index = item.kind == TemplateItem::Kind::Image ? 0 : count();
     m_undo.push(new AddOrRemoveItems(*this, {{index, item}}, false, QStringLiteral("添加")));
     return index;
+}
+
+void DesignDocument::restack(const QList<int>& indices, Stacking where)
+{
+    QList<bool> chosen(count(), false);
+    for (int index : indices)
+        chosen[index] = true;
+    QList<int> moved;
+    QList<int> others;
+    for (int index = 0; index < count(); ++index)
+        (chosen[index] ? moved : others).append(index);
+    const QList<int> order = where == Stacking::Top ? others + moved : moved + others;
+    if (!std::is_sorted(order.begin(), order.end())) // rising: the order the items have already
+        m_undo.push(new ReorderItems(*this, order, where == Stacking::Top ? QStringLiteral("置于顶层") : QStringLiteral("置于底层")));
 }
 
 void DesignDocument::remove(const QList<int>& indices)
@@ -179,4 +216,14 @@ void DesignDocument::removeAt(int index)
 {
     m_report.items.removeAt(index);
     emit itemRemoved(index);
+}
+
+void DesignDocument::reorder(const QList<int>& order)
+{
+    QList<TemplateItem> items;
+    items.reserve(order.size());
+    for (int from : order)
+        items.append(std::as_const(m_report.items)[from]);
+    m_report.items = items;
+    emit itemsReordered(order);
 }

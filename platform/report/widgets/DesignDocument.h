@@ -28,17 +28,26 @@ public:
     // Moves or resizes the items: each gets its new rectangle. Items already there are left out;
     // with none left nothing is recorded.
     void setRects(const QList<int>& indices, const QList<QRect>& rects, const QString& what);
-    // Sets the property on those of the items that have it. Repeated edits of one property of the
-    // same items (typing in a field, for one) make a single step.
+    // Sets the property on the items as withProperty does: a position moves them together, any
+    // other property is set on those that have it. Repeated edits of one property of the same items
+    // (typing in a field, for one) make a single step.
     void setProperty(const QList<int>& indices, ItemProperty property, const QVariant& value);
-    // Adds the item on top of all others and returns its index.
+    // Adds the item and returns its index: a picture under all others, so that the form's boxes and
+    // lines lie over a scan of the paper, any other item on top of them.
     int add(const TemplateItem& item);
     void remove(const QList<int>& indices);
+
+    enum class Stacking { Top, Bottom };
+    // Puts the items over all others (置于顶层) or under them (置于底层), in their own order. The
+    // order of the items is the template's drawing order.
+    void restack(const QList<int>& indices, Stacking where);
 
 signals:
     void itemChanged(int index);
     void itemInserted(int index);
     void itemRemoved(int index);
+    // The items came into a new order: the item now at each index was at order[index] before.
+    void itemsReordered(const QList<int>& order);
 
 private:
     friend class DocumentCommand;
@@ -47,6 +56,7 @@ private:
     void replaceAt(int index, const TemplateItem& item);
     void insertAt(int index, const TemplateItem& item);
     void removeAt(int index);
+    void reorder(const QList<int>& order);
 
     ReportTemplate m_report;
     QUndoStack m_undo;

@@ -10,10 +10,10 @@
 
 namespace {
 
-// Room around an item for its pen and its marks, and the width by which a line or a frame is
-// picked with the mouse, in 0.1 mm.
-constexpr int kMarkRoom = 10;
+// The width by which a line or a frame is picked with the mouse, in 0.1 mm.
 constexpr int kPickWidth = 15;
+// Above every item, whose place in the stack is its index in the template.
+constexpr qreal kHandlesOver = std::numeric_limits<int>::max();
 
 const QColor kNotPrintedTint(0, 120, 215, 40);
 const QColor kNotPrintedOutline(0, 90, 200);
@@ -24,7 +24,7 @@ TemplateItem filled(const TemplateItem& item, const ReportRow* row)
 {
     if (!row)
         return item;
-    return prepareReport(ReportTemplate{QSize(), {item}}, {*row}).first().items.first();
+    return prepareReport(ReportTemplate{QSize(), {item}}, {*row}).first().item(0);
 }
 
 QPen cosmeticPen(const QColor& color, Qt::PenStyle style)
@@ -61,6 +61,11 @@ DesignItem::DesignItem(const TemplateItem& item)
     setItem(item, nullptr);
 }
 
+DesignItem::~DesignItem()
+{
+    qDeleteAll(m_handles);
+}
+
 void DesignItem::setItem(const TemplateItem& item, const ReportRow* row)
 {
     m_item = item;
@@ -85,9 +90,14 @@ QRectF DesignItem::localBox() const
     return QRectF(QPointF(0, 0), QSizeF(m_shown.rect.size()));
 }
 
+// The box, and around a line or a frame room for its pen and the stroke by which it is picked, whose
+// square ends reach out diagonally by up to half the stroke's width times √2. So a selection band
+// gathers a text or a picture that it holds to its box. The marks on a box's edge lie within the
+// pixels that the view repaints around every item.
 QRectF DesignItem::boundingRect() const
 {
-    const qreal room = kMarkRoom + m_shown.lineWidth / 2.0;
+    const bool stroked = m_shown.kind == TemplateItem::Kind::Line || m_shown.kind == TemplateItem::Kind::Rect;
+    const qreal room = stroked ? qMax(m_shown.lineWidth, kPickWidth) * M_SQRT1_2 : 0;
     return localBox().adjusted(-room, -room, room, room);
 }
 
@@ -150,26 +160,46 @@ void DesignItem::placeHandles()
         const Qt::Edges edges = handle->edges();
         const qreal x = edges & Qt::LeftEdge ? 0 : edges & Qt::RightEdge ? size.width() : size.width() / 2.0;
         const qreal y = edges & Qt::TopEdge ? 0 : edges & Qt::BottomEdge ? size.height() : size.height() / 2.0;
-        handle->setPos(x, y);
+        handle->setPos(pos() + QPointF(x, y));
     }
 }
 
 QVariant DesignItem::itemChange(GraphicsItemChange change, const QVariant& value)
 {
-    if (change == ItemPositionChange) {
+    switch (change) {
+    case ItemPositionChange: {
         const QPointF position = value.toPointF();
         return QPointF(qMax(0, qRound(position.x())), qMax(0, qRound(position.y())));
     }
-    if (change == ItemSelectedHasChanged)
+    case ItemPositionHasChanged: placeHandles(); break;
+    case ItemSceneHasChanged:
+        if (QGraphicsScene* page = scene())
+            for (ResizeHandle* handle : m_handles)
+                page->addItem(handle);
+        break;
+    case ItemSelectedHasChanged:
         for (ResizeHandle* handle : m_handles)
             handle->setVisible(value.toBool());
+        break;
+    default: break;
+    }
     return QGraphicsItem::itemChange(change, value);
 }
 
-ResizeHandle::ResizeHandle(Qt::Edges edges, DesignItem* owner) : QGraphicsRectItem(owner), m_edges(edges)
+void DesignItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (m_item.kind == TemplateItem::Kind::Image && !isSelected() && !(event->modifiers() & Qt::ControlModifier)) {
+        event->ignore();
+        return;
+    }
+    QGraphicsItem::mousePressEvent(event);
+}
+
+ResizeHandle::ResizeHandle(Qt::Edges edges, DesignItem* owner) : m_owner(owner), m_edges(edges)
 {
     constexpr qreal side = 7; // pixels
     setRect(-side / 2, -side / 2, side, side);
+    setZValue(kHandlesOver);
     setFlag(ItemIgnoresTransformations);
     setBrush(kSelection);
     setPen(Qt::NoPen);
@@ -180,17 +210,17 @@ ResizeHandle::ResizeHandle(Qt::Edges edges, DesignItem* owner) : QGraphicsRectIt
 void ResizeHandle::mousePressEvent(QGraphicsSceneMouseEvent* event)
 {
     m_pressedAt = event->scenePos();
-    m_startRect = owner()->shown().rect;
+    m_startRect = m_owner->shown().rect;
     event->accept();
 }
 
 void ResizeHandle::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
 {
     const QPoint offset = (event->scenePos() - m_pressedAt).toPoint();
-    owner()->showRect(resizedRect(m_startRect, m_edges, offset, minimumSize(owner()->item().kind)));
+    m_owner->showRect(resizedRect(m_startRect, m_edges, offset, minimumSize(m_owner->item().kind)));
 }
 
 void ResizeHandle::mouseReleaseEvent(QGraphicsSceneMouseEvent*)
 {
-    static_cast<DesignScene*>(scene())->commitResize(owner());
+    static_cast<DesignScene*>(scene())->commitResize(m_owner);
 }

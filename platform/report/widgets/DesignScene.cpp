@@ -3,6 +3,7 @@
 #include "DesignItem.h"
 #include "guard.h"
 
+#include <QApplication>
 #include <QGraphicsSceneMouseEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -34,12 +35,15 @@ DesignScene::DesignScene(DesignDocument& document, QObject* parent) : QGraphicsS
     connect(&document, &DesignDocument::itemChanged, this, &DesignScene::itemChanged);
     connect(&document, &DesignDocument::itemInserted, this, &DesignScene::itemInserted);
     connect(&document, &DesignDocument::itemRemoved, this, &DesignScene::itemRemoved);
+    connect(&document, &DesignDocument::itemsReordered, this, &DesignScene::itemsReordered);
 }
 
 DesignScene::~DesignScene()
 {
-    // The items die with the scene: no one is to hear of the selection they take along.
+    // The items die with the scene: no one is to hear of the selection they take along. They go
+    // first, each with the handles it owns, which lie on the page beside it.
     blockSignals(true);
+    qDeleteAll(m_items);
 }
 
 QRectF DesignScene::pageRect() const
@@ -62,6 +66,13 @@ void DesignScene::selectOnly(int index)
     m_items[index]->setSelected(true);
 }
 
+void DesignScene::selectAll()
+{
+    QPainterPath everything; // one change of the selection, however many items
+    everything.addRect(itemsBoundingRect());
+    setSelectionArea(everything, Qt::ReplaceSelection, Qt::IntersectsItemBoundingRect);
+}
+
 void DesignScene::showRow(const std::optional<ReportRow>& row)
 {
     m_row = row;
@@ -81,7 +92,7 @@ void DesignScene::moveSelection(QPoint offset)
     QList<QRect> rects;
     for (int index : indices)
         rects.append(m_document.item(index).rect);
-    offset = offsetWithinPage(rects, offset);
+    offset = offsetWithinPage(rects, offset, m_document.report().pageSize);
     for (QRect& rect : rects)
         rect.translate(offset);
     m_document.setRects(indices, rects, QStringLiteral("移动"));
@@ -124,10 +135,18 @@ void DesignScene::commitMoves()
 void DesignScene::drawBackground(QPainter* painter, const QRectF& rect)
 {
     painter->fillRect(rect, QColor(160, 160, 160));
-    // A border one pixel wide just outside the page, so that the page itself stays as it prints.
-    const qreal pixel = 1 / painter->worldTransform().m11();
-    painter->fillRect(pageRect().adjusted(-pixel, -pixel, pixel, pixel), Qt::black);
     painter->fillRect(pageRect(), Qt::white);
+}
+
+void DesignScene::drawForeground(QPainter* painter, const QRectF&)
+{
+    // A border one pixel wide just outside the page, over the items, so that the page's edge shows
+    // also where a picture passes it, and the page itself stays as it prints.
+    const qreal pixel = 1 / painter->worldTransform().m11();
+    QPainterPath border;
+    border.addRect(pageRect().adjusted(-pixel, -pixel, pixel, pixel));
+    border.addRect(pageRect());
+    painter->fillPath(border, Qt::black);
 }
 
 void DesignScene::keyPressEvent(QKeyEvent* event)
@@ -151,9 +170,28 @@ void DesignScene::keyPressEvent(QKeyEvent* event)
 
 void DesignScene::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 {
+    // No item took the press (the view drew its band) and the mouse did not move: a click.
+    const bool clickOnNoItem = !mouseGrabberItem()
+        && (event->screenPos() - event->buttonDownScreenPos(Qt::LeftButton)).manhattanLength() < QApplication::startDragDistance();
     QGraphicsScene::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton)
-        guarded([this] { commitMoves(); });
+    if (event->button() != Qt::LeftButton)
+        return;
+    guarded([&] {
+        if (clickOnNoItem)
+            selectPictureAt(event->scenePos());
+        commitMoves();
+    });
+}
+
+void DesignScene::selectPictureAt(QPointF point)
+{
+    for (QGraphicsItem* shown : items(point, Qt::IntersectsItemShape, Qt::DescendingOrder)) {
+        auto* item = dynamic_cast<DesignItem*>(shown);
+        if (item && item->item().kind == TemplateItem::Kind::Image) {
+            selectOnly(int(m_items.indexOf(item)));
+            return;
+        }
+    }
 }
 
 void DesignScene::itemChanged(int index)
@@ -167,17 +205,27 @@ void DesignScene::itemInserted(int index)
     m_items.insert(index, item);
     addItem(item);
     itemChanged(index);
-    restack();
+    stackByIndex();
 }
 
 void DesignScene::itemRemoved(int index)
 {
     DesignItem* item = m_items.takeAt(index);
-    restack();
+    stackByIndex();
     delete item;
 }
 
-void DesignScene::restack()
+void DesignScene::itemsReordered(const QList<int>& order)
+{
+    QList<DesignItem*> items;
+    items.reserve(order.size());
+    for (int from : order)
+        items.append(m_items[from]);
+    m_items = items;
+    stackByIndex();
+}
+
+void DesignScene::stackByIndex()
 {
     for (int index = 0; index < m_items.size(); ++index)
         m_items[index]->setZValue(index);

@@ -13,7 +13,8 @@ class DesignItem;
 // turns the mouse and the keys into changes of the document:
 //   arrows move the selected items by 0.1 mm, with Shift by 1 mm;
 //   Ctrl+arrows resize them (right and bottom edges) by 0.1 mm, with Shift by 1 mm;
-//   Delete removes them; a drag moves them, a handle resizes one.
+//   Delete removes them; a drag moves them, a handle resizes one;
+//   a click on a picture that is not selected selects it (a drag there draws the view's band).
 class DesignScene : public QGraphicsScene
 {
     Q_OBJECT
@@ -27,6 +28,7 @@ public:
     // The indices of the selected items, rising.
     QList<int> selectedIndices() const;
     void selectOnly(int index);
+    void selectAll();
 
     // Shows the fields with the row's values, or as they are written ("[jkdw]") without a row.
     void showRow(const std::optional<ReportRow>& row);
@@ -42,6 +44,7 @@ public:
 
 protected:
     void drawBackground(QPainter* painter, const QRectF& rect) override;
+    void drawForeground(QPainter* painter, const QRectF& rect) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
 
@@ -49,7 +52,11 @@ private:
     void itemChanged(int index);
     void itemInserted(int index);
     void itemRemoved(int index);
-    void restack();
+    void itemsReordered(const QList<int>& order);
+    // Each item's place in the stack becomes its index.
+    void stackByIndex();
+    // Selects the topmost picture at the point, if any.
+    void selectPictureAt(QPointF point);
     const ReportRow* row() const { return m_row ? &*m_row : nullptr; }
     // The selected items that a drag has moved become moved in the template.
     void commitMoves();

@@ -16,7 +16,10 @@ constexpr double kUnitsPerInch = 254;
 DesignView::DesignView(DesignScene* scene, QWidget* parent) : QGraphicsView(scene, parent), m_scene(scene)
 {
     setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    // A band gathers the items wholly inside it: the boxes of a form touch the lines around them,
+    // and a scan beneath the form is never caught by a band drawn over it.
     setDragMode(RubberBandDrag);
+    setRubberBandSelectionMode(Qt::ContainsItemShape);
     setTransformationAnchor(AnchorUnderMouse);
     setFocusPolicy(Qt::StrongFocus);
     setZoom(1);

@@ -5,7 +5,8 @@
 class DesignScene;
 
 // The zoomable view of the design page. A zoom of 1 shows the page at its real size on the screen;
-// Ctrl and the mouse wheel zoom in and out.
+// Ctrl and the mouse wheel zoom in and out. A drag that no item takes draws a band, which selects
+// the items wholly inside it.
 class DesignView : public QGraphicsView
 {
     Q_OBJECT

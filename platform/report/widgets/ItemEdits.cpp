@@ -19,14 +19,17 @@ bool hasProperty(TemplateItem::Kind kind, ItemProperty property)
     return false;
 }
 
-TemplateItem withProperty(TemplateItem item, ItemProperty property, const QVariant& value)
+namespace {
+
+// The item with a property other than its position set to the value.
+TemplateItem itemWithProperty(TemplateItem item, ItemProperty property, const QVariant& value)
 {
     if (!hasProperty(item.kind, property))
         return item;
     const int minimum = minimumSize(item.kind);
     switch (property) {
-    case ItemProperty::X: item.rect.moveLeft(qMax(0, value.toInt())); break;
-    case ItemProperty::Y: item.rect.moveTop(qMax(0, value.toInt())); break;
+    case ItemProperty::X:
+    case ItemProperty::Y: break;
     case ItemProperty::Width: item.rect.setWidth(qMax(minimum, value.toInt())); break;
     case ItemProperty::Height: item.rect.setHeight(qMax(minimum, value.toInt())); break;
     case ItemProperty::Text: item.text = value.toString(); break;
@@ -46,6 +49,27 @@ TemplateItem withProperty(TemplateItem item, ItemProperty property, const QVaria
     case ItemProperty::Printable: item.printable = value.toBool(); break;
     }
     return item;
+}
+
+}
+
+QList<TemplateItem> withProperty(QList<TemplateItem> items, ItemProperty property, const QVariant& value, QSize page)
+{
+    if (property == ItemProperty::X || property == ItemProperty::Y) {
+        QList<QRect> rects;
+        for (const TemplateItem& item : items)
+            rects.append(item.rect);
+        const QPoint edge = edgeOf(rects);
+        const QPoint wanted = property == ItemProperty::X ? QPoint(value.toInt() - edge.x(), 0)
+                                                         : QPoint(0, value.toInt() - edge.y());
+        const QPoint offset = offsetWithinPage(rects, wanted, page);
+        for (TemplateItem& item : items)
+            item.rect.translate(offset);
+        return items;
+    }
+    for (TemplateItem& item : items)
+        item = itemWithProperty(item, property, value);
+    return items;
 }
 
 int minimumSize(TemplateItem::Kind kind)
@@ -70,9 +94,28 @@ QRect resizedRect(const QRect& rect, Qt::Edges edges, QPoint offset, int minimum
     return QRect(left, top, right - left, bottom - top);
 }
 
-QPoint offsetWithinPage(const QList<QRect>& rects, QPoint offset)
+QPoint edgeOf(const QList<QRect>& rects)
 {
+    if (rects.isEmpty())
+        return {};
+    QPoint edge = rects.first().topLeft();
     for (const QRect& rect : rects)
-        offset = QPoint(qMax(offset.x(), -rect.x()), qMax(offset.y(), -rect.y()));
-    return offset;
+        edge = QPoint(qMin(edge.x(), rect.x()), qMin(edge.y(), rect.y()));
+    return edge;
+}
+
+QPoint farthestEdge(const QList<QRect>& rects, QSize page)
+{
+    const QPoint edge = edgeOf(rects);
+    QPoint farthestStart = edge;
+    for (const QRect& rect : rects)
+        farthestStart = QPoint(qMax(farthestStart.x(), rect.x()), qMax(farthestStart.y(), rect.y()));
+    return QPoint(farthestItemPosition(page.width()), farthestItemPosition(page.height())) - (farthestStart - edge);
+}
+
+QPoint offsetWithinPage(const QList<QRect>& rects, QPoint offset, QSize page)
+{
+    const QPoint edge = edgeOf(rects);
+    const QPoint farthest = farthestEdge(rects, page);
+    return QPoint(qBound(-edge.x(), offset.x(), farthest.x() - edge.x()), qBound(-edge.y(), offset.y(), farthest.y() - edge.y()));
 }

@@ -17,20 +17,19 @@ namespace {
 
 constexpr int kLargestCoordinate = 99999; // 0.1 mm: ten metres
 
-QString kindName(TemplateItem::Kind kind)
+// A number box that takes a value typed below its smallest at its smallest rather than going back
+// to its old value without a word. (A digit that would pass its largest is not taken at all.)
+template <class Box>
+Box* numberBox(const QString& name)
 {
-    switch (kind) {
-    case TemplateItem::Kind::Text: return QStringLiteral("文本");
-    case TemplateItem::Kind::Line: return QStringLiteral("直线");
-    case TemplateItem::Kind::Rect: return QStringLiteral("矩形");
-    case TemplateItem::Kind::Image: return QStringLiteral("图片");
-    }
-    return {};
+    auto* box = named(new Box, name);
+    box->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+    return box;
 }
 
 QSpinBox* coordinateBox(const QString& name)
 {
-    auto* box = named(new QSpinBox, name);
+    auto* box = numberBox<QSpinBox>(name);
     box->setRange(0, kLargestCoordinate);
     box->setToolTip(QStringLiteral("单位：0.1 毫米"));
     return box;
@@ -53,11 +52,11 @@ void setIfDifferent(Widget* widget, const auto& value, auto get, auto set)
 
 }
 
-ItemPanel::ItemPanel(QWidget* parent) : QWidget(parent)
+ItemPanel::ItemPanel(QSize page, QWidget* parent) : QWidget(parent), m_page(page)
 {
     build();
     connectEdits();
-    showItem(nullptr);
+    showItems({});
 }
 
 void ItemPanel::build()
@@ -80,7 +79,7 @@ void ItemPanel::build()
     for (const QString& family : QFontDatabase::families())
         if (family != kSongFamily)
             m_font->addItem(family);
-    m_points = named(new QDoubleSpinBox, QStringLiteral("FontSize"));
+    m_points = numberBox<QDoubleSpinBox>(QStringLiteral("FontSize"));
     m_points->setRange(1, 200);
     m_points->setDecimals(1);
     m_points->setSingleStep(0.5);
@@ -92,7 +91,7 @@ void ItemPanel::build()
     m_vertical = alignmentBox(QStringLiteral("VAlign"), {{QStringLiteral("顶端"), Qt::AlignTop},
                                                         {QStringLiteral("居中"), Qt::AlignVCenter},
                                                         {QStringLiteral("底端"), Qt::AlignBottom}});
-    m_lineWidth = named(new QSpinBox, QStringLiteral("LineWidth"));
+    m_lineWidth = numberBox<QSpinBox>(QStringLiteral("LineWidth"));
     m_lineWidth->setRange(1, 100);
     m_lineWidth->setToolTip(QStringLiteral("直线和矩形的线宽，单位：0.1 毫米"));
     m_printable = named(new QCheckBox(QStringLiteral("打印")), QStringLiteral("Printable"));
@@ -107,6 +106,7 @@ void ItemPanel::build()
     form->addRow(QStringLiteral("上"), m_y);
     form->addRow(QStringLiteral("宽"), m_width);
     form->addRow(QStringLiteral("高"), m_height);
+    form->addRow(QString(), named(new QLabel(QStringLiteral("左、上、宽、高的单位：0.1 毫米")), QStringLiteral("Unit")));
     form->addRow(QStringLiteral("文字"), m_text);
     form->addRow(QStringLiteral("字段"), m_fields);
     form->addRow(QStringLiteral("字体"), m_font);
@@ -150,37 +150,65 @@ void ItemPanel::setFields(const QStringList& names, const ReportRow& sample)
         m_fields->addItem(QStringLiteral("%1  %2").arg(name, sample.value(name.toLower())), name);
 }
 
-void ItemPanel::showItem(const TemplateItem* item)
+void ItemPanel::showItems(const QList<const TemplateItem*>& items)
 {
     m_showing = true;
-    setEnabled(item);
-    if (item) {
-        enableFor(item->kind);
-        m_kind->setText(kindName(item->kind));
-        m_x->setValue(item->rect.x());
-        m_y->setValue(item->rect.y());
-        m_width->setValue(item->rect.width());
-        m_height->setValue(item->rect.height());
-        setIfDifferent(m_text, item->text, &QPlainTextEdit::toPlainText, &QPlainTextEdit::setPlainText);
-        setIfDifferent(m_font, item->fontFamily, &QComboBox::currentText, &QComboBox::setCurrentText);
-        m_points->setValue(item->fontPoints);
-        m_bold->setChecked(item->bold);
-        m_horizontal->setCurrentIndex(m_horizontal->findData(int(item->alignment & Qt::AlignHorizontal_Mask)));
-        m_vertical->setCurrentIndex(m_vertical->findData(int(item->alignment & Qt::AlignVertical_Mask)));
-        m_lineWidth->setValue(item->lineWidth);
-        m_printable->setChecked(item->printable);
-    } else {
-        m_kind->clear();
-        m_text->clear();
+    setEnabled(!items.isEmpty());
+    if (items.isEmpty()) {
+        showNothing();
+        m_showing = false;
+        return;
     }
+    const TemplateItem& item = *items.first();
+    const bool several = items.size() > 1;
+    enableFor(item.kind, several);
+    m_kind->setText(several ? QStringLiteral("已选 %1 个项目").arg(items.size()) : kindName(item.kind));
+    QList<QRect> rects;
+    for (const TemplateItem* each : items)
+        rects.append(each->rect);
+    const QPoint edge = edgeOf(rects);
+    const QPoint farthest = farthestEdge(rects, m_page);
+    m_x->setMaximum(farthest.x());
+    m_y->setMaximum(farthest.y());
+    m_x->setValue(edge.x());
+    m_y->setValue(edge.y());
+    m_width->setValue(item.rect.width());
+    m_height->setValue(item.rect.height());
+    if (several) {
+        m_width->clear();
+        m_height->clear();
+    }
+    setIfDifferent(m_text, item.text, &QPlainTextEdit::toPlainText, &QPlainTextEdit::setPlainText);
+    setIfDifferent(m_font, item.fontFamily, &QComboBox::currentText, &QComboBox::setCurrentText);
+    m_points->setValue(item.fontPoints);
+    m_bold->setChecked(item.bold);
+    m_horizontal->setCurrentIndex(m_horizontal->findData(int(item.alignment & Qt::AlignHorizontal_Mask)));
+    m_vertical->setCurrentIndex(m_vertical->findData(int(item.alignment & Qt::AlignVertical_Mask)));
+    m_lineWidth->setValue(item.lineWidth);
+    m_printable->setChecked(item.printable);
     m_showing = false;
 }
 
-void ItemPanel::enableFor(TemplateItem::Kind kind)
+// Every box empty: no values of an item that is no longer selected, or no longer there.
+void ItemPanel::showNothing()
+{
+    m_kind->clear();
+    for (QAbstractSpinBox* box : findChildren<QAbstractSpinBox*>())
+        box->clear();
+    m_text->clear();
+    for (QComboBox* box : {m_font, m_horizontal, m_vertical})
+        box->setCurrentIndex(-1);
+    m_bold->setChecked(false);
+    m_printable->setChecked(false);
+}
+
+void ItemPanel::enableFor(TemplateItem::Kind kind, bool several)
 {
     for (QWidget* text : std::initializer_list<QWidget*>{m_text, m_fields, m_font, m_points, m_bold, m_horizontal, m_vertical})
         text->setEnabled(hasProperty(kind, ItemProperty::Text));
     m_lineWidth->setEnabled(hasProperty(kind, ItemProperty::LineWidth));
+    m_width->setEnabled(!several);
+    m_height->setEnabled(!several);
     m_width->setMinimum(::minimumSize(kind));
     m_height->setMinimum(::minimumSize(kind));
 }

@@ -12,20 +12,25 @@ class QLabel;
 class QPlainTextEdit;
 class QSpinBox;
 
-// The properties of the selected item: kind, position and size in 0.1 mm, text with a pick list
-// of the data's fields, font, size, bold, alignment, line width and print flag. Each edit is told
-// at once through edited(); the panel itself changes nothing.
+// The properties of the selected items on a page of a size: kind, position and size in 0.1 mm
+// (the unit shown beside them), text with a pick list of the data's fields, font, size, bold,
+// alignment, line width and print flag. Each edit is told at once through edited(); the panel itself
+// changes nothing. A value typed below what a box takes is taken at its smallest, and the box shows
+// it.
 class ItemPanel : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit ItemPanel(QWidget* parent = nullptr);
+    explicit ItemPanel(QSize page, QWidget* parent = nullptr);
 
     // The fields that the pick list offers, each with the sample row's value beside its name.
     void setFields(const QStringList& names, const ReportRow& sample);
-    // Shows the item; without one (nullptr) the panel is empty and disabled.
-    void showItem(const TemplateItem* item);
+    // Shows the selected items: the first one's properties, and as 左 and 上 the left and top edges
+    // of them all, which move them together, within the positions a template file holds. Several
+    // items show their number and have no width and height to edit. Without items the panel is
+    // empty and disabled.
+    void showItems(const QList<const TemplateItem*>& items);
 
 signals:
     void edited(ItemProperty property, const QVariant& value);
@@ -33,11 +38,13 @@ signals:
 private:
     void build();
     void connectEdits();
-    void enableFor(TemplateItem::Kind kind);
+    void enableFor(TemplateItem::Kind kind, bool several);
+    void showNothing();
     void tell(ItemProperty property, const QVariant& value);
     // Puts "[name]" into the text at the cursor.
     void insertField(int index);
 
+    QSize m_page;
     bool m_showing = false;
     QLabel* m_kind;
     QSpinBox* m_x;

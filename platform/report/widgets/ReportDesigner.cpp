@@ -3,6 +3,7 @@
 #include "DesignScene.h"
 #include "DesignView.h"
 #include "ItemPanel.h"
+#include "PictureFile.h"
 #include "Report.h"
 #include "db.h"
 #include "fonts.h"
@@ -24,7 +25,6 @@
 namespace {
 
 const QString kCaption = QStringLiteral("报表设计");
-constexpr int kScreenDotsPerMeter = 3780; // 96 dpi, for pictures that do not tell their own
 
 TemplateItem newItem(TemplateItem::Kind kind, QSize size)
 {
@@ -32,18 +32,6 @@ TemplateItem newItem(TemplateItem::Kind kind, QSize size)
     item.kind = kind;
     item.rect.setSize(size);
     return item;
-}
-
-// The picture's size on paper in 0.1 mm, from its resolution, shrunk to fit the page.
-QSize pictureSize(const QImage& image, QSize page)
-{
-    const auto units = [](int pixels, int dotsPerMeter) {
-        return qMax(1, pixels * 10000 / (dotsPerMeter > 0 ? dotsPerMeter : kScreenDotsPerMeter));
-    };
-    const QSize size(units(image.width(), image.dotsPerMeterX()), units(image.height(), image.dotsPerMeterY()));
-    return size.width() <= page.width() && size.height() <= page.height()
-        ? size
-        : size.scaled(page, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
 }
 
 }
@@ -65,12 +53,16 @@ ReportDesigner::ReportDesigner(Report& report, Query& data, QWidget* owner)
 
     m_scene = new DesignScene(m_document, this);
     m_view = named(new DesignView(m_scene), QStringLiteral("Page"));
-    m_panel = named(new ItemPanel, QStringLiteral("Properties"));
+    m_panel = named(new ItemPanel(m_document.report().pageSize), QStringLiteral("Properties"));
     m_panel->setFields(m_columns, m_rows.value(0));
+    auto* selectAll = new QAction(this);
+    selectAll->setShortcut(QKeySequence::SelectAll); // fields take it for their own text first
+    connect(selectAll, &QAction::triggered, this, [this] { guarded([this] { m_scene->selectAll(); }); });
+    addAction(selectAll);
 
     auto* splitter = new QSplitter;
     splitter->addWidget(m_view);
-    splitter->addWidget(m_panel);
+    splitter->addWidget(buildPanel());
     splitter->setStretchFactor(0, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetNoConstraint); // the window keeps the smallest size set here
@@ -156,6 +148,26 @@ void ReportDesigner::addDataTools(QBoxLayout* row)
     row->addWidget(frames);
 }
 
+QWidget* ReportDesigner::buildPanel()
+{
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_panel);
+    auto* order = new QHBoxLayout;
+    order->setContentsMargins(9, 0, 9, 0);
+    m_toTop = addTool(order, QStringLiteral("BringToFront"), QStringLiteral("置于顶层"),
+                      QStringLiteral("把选中的项目放到其他项目之上"),
+                      [this] { m_document.restack(m_scene->selectedIndices(), DesignDocument::Stacking::Top); });
+    m_toBottom = addTool(order, QStringLiteral("SendToBack"), QStringLiteral("置于底层"),
+                         QStringLiteral("把选中的项目放到其他项目之下，如作底图的扫描表样"),
+                         [this] { m_document.restack(m_scene->selectedIndices(), DesignDocument::Stacking::Bottom); });
+    order->addStretch();
+    layout->addLayout(order);
+    layout->addStretch();
+    return column;
+}
+
 void ReportDesigner::connectDocument()
 {
     QUndoStack* undo = m_document.undoStack();
@@ -164,9 +176,11 @@ void ReportDesigner::connectDocument()
     connect(undo, &QUndoStack::canUndoChanged, m_undo, &QAction::setEnabled);
     connect(undo, &QUndoStack::canRedoChanged, m_redo, &QAction::setEnabled);
     connect(undo, &QUndoStack::cleanChanged, this, [this](bool clean) { setWindowModified(!clean); });
+    // Once a selection changes, and once for each step done, undone or redone, however many items
+    // it changes.
     const auto showSelection = [this] { guarded([this] { this->showSelection(); }); };
     connect(m_scene, &QGraphicsScene::selectionChanged, this, showSelection);
-    connect(&m_document, &DesignDocument::itemChanged, this, showSelection);
+    connect(undo, &QUndoStack::indexChanged, this, showSelection);
     connect(m_panel, &ItemPanel::edited, this, [this](ItemProperty property, const QVariant& value) {
         guarded([&] { m_document.setProperty(m_scene->selectedIndices(), property, value); });
     });
@@ -174,6 +188,7 @@ void ReportDesigner::connectDocument()
     connect(m_dataRow, &QSpinBox::valueChanged, this, [this] { guarded([this] { showData(); }); });
     connect(m_view, &DesignView::zoomChanged, this,
             [this](double zoom) { m_zoom->setText(QStringLiteral("%1%").arg(qRound(zoom * 100))); });
+    showSelection();
 }
 
 void ReportDesigner::showEvent(QShowEvent* event)
@@ -186,8 +201,12 @@ void ReportDesigner::showEvent(QShowEvent* event)
 
 void ReportDesigner::showSelection()
 {
-    const QList<int> selected = m_scene->selectedIndices();
-    m_panel->showItem(selected.isEmpty() ? nullptr : &m_document.item(selected.first()));
+    QList<const TemplateItem*> selected;
+    for (int index : m_scene->selectedIndices())
+        selected.append(&m_document.item(index));
+    m_panel->showItems(selected);
+    m_toTop->setEnabled(!selected.isEmpty());
+    m_toBottom->setEnabled(!selected.isEmpty());
 }
 
 void ReportDesigner::showData()
@@ -200,6 +219,11 @@ void ReportDesigner::addItem(TemplateItem item)
 {
     const QPoint middle = m_view->visibleCenter() - QPoint(item.rect.width() / 2, item.rect.height() / 2);
     item.rect.moveTopLeft(QPoint(qMax(0, middle.x()), qMax(0, middle.y())));
+    insertItem(item);
+}
+
+void ReportDesigner::insertItem(const TemplateItem& item)
+{
     m_scene->selectOnly(m_document.add(item));
     m_view->setFocus();
 }
@@ -223,12 +247,10 @@ void ReportDesigner::addRect()
 
 void ReportDesigner::addImage(const QString& fileName)
 {
-    const QImage picture(fileName);
-    if (picture.isNull())
-        throw EInOutError(QStringLiteral("无法读取图片文件“%1”。").arg(fileName));
-    TemplateItem image = newItem(TemplateItem::Kind::Image, pictureSize(picture, m_document.report().pageSize));
-    image.image = picture.convertToFormat(QImage::Format_ARGB32); // as the template file gives it back
-    addItem(image);
+    const PictureFile picture = readPictureFile(fileName);
+    TemplateItem image = newItem(TemplateItem::Kind::Image, picture.size);
+    image.image = picture.image;
+    insertItem(image); // at the page's corner, where a scan of the paper belongs
 }
 
 void ReportDesigner::chooseImage()

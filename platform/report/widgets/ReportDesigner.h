@@ -19,8 +19,9 @@ class Query;
 class Report;
 
 // The report designer "报表设计": the report's template on a zoomable page, a property panel for
-// the selected item, tools to add, delete, undo and redo, a view of the data set's rows in the
-// fields, and saving to the template's file. Closing with unsaved changes asks whether to save.
+// the selected items with the tools that stack them, tools to add, delete, undo and redo, a view
+// of the data set's rows in the fields, and saving to the template's file. Ctrl+A selects every
+// item. Closing with unsaved changes asks whether to save.
 class ReportDesigner : public QDialog
 {
     Q_OBJECT
@@ -37,7 +38,9 @@ public:
     void addText();
     void addLine();
     void addRect();
-    // Embeds the picture of a PNG or JPEG file; raises EInOutError when it cannot be read.
+    // Embeds the picture of a PNG or JPEG file at the page's top-left corner, under every other
+    // item, at the size its resolution gives (readPictureFile), selected. Raises EInOutError when
+    // it cannot be read.
     void addImage(const QString& fileName);
     // Writes the template to the report's file and makes it the report's template. Raises
     // EInOutError when the file cannot be written; the file is then left as it was.
@@ -55,8 +58,13 @@ private:
                      std::function<void()> action, const QKeySequence& shortcut = {});
     void addZoomTools(QBoxLayout* row);
     void addDataTools(QBoxLayout* row);
+    // The property panel with the tools that stack the selected items beneath it.
+    QWidget* buildPanel();
     void connectDocument();
+    // Adds the item in the middle of the view.
     void addItem(TemplateItem item);
+    // Adds the item where it lies and selects it.
+    void insertItem(const TemplateItem& item);
     void chooseImage();
     void showSelection();
     void showData();
@@ -74,5 +82,7 @@ private:
     QLabel* m_zoom;
     QAction* m_undo;
     QAction* m_redo;
+    QAction* m_toTop;
+    QAction* m_toBottom;
     bool m_fitted = false;
 };

@@ -66,7 +66,7 @@ QRect PreviewSheet::sheetRect() const
 {
     if (!m_page)
         return {};
-    const QSize size(qRound(m_page->size.width() * m_pixelsPerTenth), qRound(m_page->size.height() * m_pixelsPerTenth));
+    const QSize size(qRound(m_page->size().width() * m_pixelsPerTenth), qRound(m_page->size().height() * m_pixelsPerTenth));
     return QRect(QPoint(qMax(kGap, (width() - size.width()) / 2), kGap), size);
 }
 
@@ -257,7 +257,7 @@ void ReportPreview::fit(Fit how)
     }
     // The room of the view without scroll bars; fitting the width leaves room for the vertical one.
     const QSize room = m_scroll->maximumViewportSize() - QSize(2 * PreviewSheet::kGap, 2 * PreviewSheet::kGap);
-    const QSize page = m_pages.at(m_current - 1).size;
+    const QSize page = m_pages.at(m_current - 1).size();
     const double truePixelsPerTenth = logicalDpiX() / kTenthsPerInch;
     const int width = room.width() - (how == Fit::Width ? m_scroll->verticalScrollBar()->sizeHint().width() : 0);
     double scale = double(width) / (page.width() * truePixelsPerTenth);
@@ -305,7 +305,7 @@ void ReportPreview::openPages()
 
 QSize ReportPreview::pageSize() const
 {
-    return m_pages.isEmpty() ? m_report.reportTemplate().pageSize : m_pages.first().size;
+    return m_pages.isEmpty() ? m_report.reportTemplate().pageSize : m_pages.first().size();
 }
 
 void ReportPreview::find()
@@ -351,7 +351,7 @@ void ReportPreview::refresh()
 {
     m_sheet->showPage(m_current ? &m_pages.at(m_current - 1) : nullptr, m_zoom / 100 * logicalDpiX() / kTenthsPerInch);
     const bool marked = m_match.isValid() && m_match.page == m_current - 1;
-    m_sheet->setMark(marked ? m_pages.at(m_current - 1).items.at(m_match.item).rect : QRect());
+    m_sheet->setMark(marked ? m_pages.at(m_current - 1).item(m_match.item).rect : QRect());
     m_pageNumber->setText(m_current ? QString::number(m_current) : QString());
     m_pageTotal->setText(QStringLiteral(" 页 / 共 %1 页 ").arg(pageCount()));
     for (QAction* action : std::as_const(m_backward))

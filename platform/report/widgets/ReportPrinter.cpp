@@ -134,7 +134,7 @@ bool ReportPrinter::choose(QWidget* owner, QSize pageSize)
 
 void ReportPrinter::printWithDialog(QWidget* owner, const QList<ReportPage>& pages)
 {
-    if (!pages.isEmpty() && choose(owner, pages.first().size))
+    if (!pages.isEmpty() && choose(owner, pages.first().size()))
         print(pages);
 }
 
@@ -150,7 +150,7 @@ void ReportPrinter::print(const QList<ReportPage>& pages)
         if (sheet > 0 && !m_printer.newPage())
             printerFault(m_printer);
         const ReportPage& page = pages[order[sheet] - 1];
-        paintPage(painter, page, pageOnPaper(m_printer, page.size), PaintTarget::Paper);
+        paintPage(painter, page, pageOnPaper(m_printer, page.size()), PaintTarget::Paper);
     }
     if (!painter.end())
         printerFault(m_printer);
