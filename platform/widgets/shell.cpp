@@ -172,8 +172,7 @@ public:
     {
         const SaveChoice chosen = choice();
         // A folder's name opens the folder.
-        if (acceptMode() == AcceptOpen || chosen.fileName.isEmpty() || QFileInfo(chosen.fileName).isDir()
-            || mayReplace(m_replaced, chosen))
+        if (QFileInfo(chosen.fileName).isDir() || mayReplace(m_replaced, chosen))
             QFileDialog::accept();
     }
 

@@ -22,8 +22,9 @@ void exportPreviewPages(const QList<ReportPage>& pages)
     const auto replaced = [&pages](const shell::SaveChoice& choice) {
         if (choice.type != Jpeg)
             return shell::existingFile(choice);
+        const QString name = jpegExportName(choice.fileName);
         for (int page = 1; page <= pages.size(); ++page)
-            if (const QString file = jpegPageFile(jpegExportName(choice.fileName), page); QFileInfo::exists(file))
+            if (const QString file = jpegPageFile(name, page); QFileInfo::exists(file))
                 return file;
         return QString();
     };
