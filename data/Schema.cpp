@@ -4,6 +4,7 @@
 #include "db.h"
 #include "errors.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -98,9 +99,11 @@ void CreateDatabase(const QString& fileName, const QString& key)
 {
     if (QFileInfo::exists(fileName))
         throw EDatabaseError(QStringLiteral("The database file %1 exists already").arg(fileName));
-    // Made under a name of its own and renamed once whole, so that a run killed midway leaves no
-    // file that passes for a database; what such a run left is cleared first.
-    const QString making = fileName + QStringLiteral(".making");
+    // Made under a hidden name that carries the program's mark and renamed once whole, so that a run
+    // killed midway leaves no file that passes for a database; what such a run left is cleared
+    // first, and no file of any other name.
+    const QFileInfo target(fileName);
+    const QString making = target.dir().filePath(QStringLiteral(".%1.quorvi-making").arg(target.fileName()));
     const auto removeMaking = [&] {
         QFile::remove(making);
         QFile::remove(making + QStringLiteral("-journal"));

@@ -191,9 +191,11 @@ private slots:
 
         // What a run killed midway left beside it goes; the database is made whole.
         QFile::remove(file);
-        const QString making = file + QStringLiteral(".making");
+        const QString making = dir.filePath(QStringLiteral(".kbtDemo.mdb.quorvi-making"));
         QVERIFY(writeBytes(making, "half a database"));
         QVERIFY(writeBytes(making + QStringLiteral("-journal"), "its journal"));
+        const QString operatorsCopy = file + QStringLiteral(".making"); // the operator's own, kept
+        QVERIFY(writeBytes(operatorsCopy, "the operator's copy"));
         QCOMPARE(QProcess::execute(tool, {dir.path(), ini}), 0);
         connection.open(file, QStringLiteral("other-key"));
         {
@@ -203,7 +205,8 @@ private slots:
             QCOMPARE(operators.fieldByName(QStringLiteral("expr1001")).asInteger(), 1);
         }
         connection.close();
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{kDatabaseFileName, QStringLiteral("quorvi.ini")}));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{kDatabaseFileName, QStringLiteral("kbtDemo.mdb.making"), QStringLiteral("quorvi.ini")}));
 
         QFile::remove(file);
         QVERIFY(QFile(file).open(QIODevice::WriteOnly)); // an existing file, whatever it holds, is kept
