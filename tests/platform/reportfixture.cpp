@@ -216,6 +216,22 @@ QRect areaAt(const QRect& tenths, int dpi)
     return QRect(pixels(tenths.x()), pixels(tenths.y()), pixels(tenths.width()), pixels(tenths.height()));
 }
 
+QImage shownSheet(const ReportPreview& preview)
+{
+    return preview.sheet()->grab(preview.sheet()->sheetRect()).toImage();
+}
+
+bool previewShows(const ReportPreview& preview, const ReportPage& page)
+{
+    const QImage shown = shownSheet(preview);
+    QImage painted(shown.size(), QImage::Format_RGB32);
+    painted.fill(Qt::white);
+    QPainter painter(&painted);
+    paintPage(painter, page, painted.rect(), PaintTarget::Screen);
+    painter.end();
+    return showTheSame(shown, painted);
+}
+
 void inPreview(Report& report, const PreviewStep& steps)
 {
     bool ran = false;

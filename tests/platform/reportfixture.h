@@ -106,6 +106,11 @@ QRect areaAt(const QRect& tenths, int dpi);
 class ReportPreview;
 using PreviewStep = std::function<void(ReportPreview&)>;
 
+// The sheet as the preview shows it now.
+QImage shownSheet(const ReportPreview& preview);
+// True when the preview's sheet shows the page: compared with a painting of it at the sheet's size.
+bool previewShows(const ReportPreview& preview, const ReportPage& page);
+
 // Opens the report's preview, waits for its pages, runs the steps inside it and closes it.
 void inPreview(Report& report, const PreviewStep& steps);
 

@@ -13,17 +13,6 @@ namespace {
 
 constexpr int kDpi = 100;
 
-// The sheet as the preview shows it now, and a painting of the page at its size as the screen shows it.
-bool showsPage(const ReportPreview& preview, const ReportPage& page)
-{
-    const QImage shown = preview.sheet()->grab(preview.sheet()->sheetRect()).toImage();
-    QImage painted(shown.size(), QImage::Format_RGB32);
-    painted.fill(Qt::white);
-    QPainter painter(&painted);
-    paintPage(painter, page, painted.rect(), PaintTarget::Screen);
-    return showTheSame(shown, painted);
-}
-
 // Each page of the printed file compared with a painting of the page on paper.
 bool printedAre(const QString& file, const QList<ReportPage>& pages)
 {
@@ -88,9 +77,9 @@ private slots:
             trigger(preview, "openPages");
             QCOMPARE(preview.pageCount(), 3);
             QCOMPARE(preview.currentPage(), 1);
-            QVERIFY(showsPage(preview, pages[0])); // the picture that does not print among them
+            QVERIFY(previewShows(preview, pages[0])); // the picture that does not print among them
             preview.lastPage();
-            QVERIFY(showsPage(preview, pages[2]));
+            QVERIFY(previewShows(preview, pages[2]));
             trigger(preview, "print");
         });
         QVERIFY(m_script.boxes().isEmpty());
@@ -112,7 +101,7 @@ private slots:
             trigger(preview, "savePages");
             trigger(preview, "openPages");
             QCOMPARE(preview.pageCount(), 3);
-            QVERIFY(showsPage(preview, fixture.report.pages()[0]));
+            QVERIFY(previewShows(preview, fixture.report.pages()[0]));
         });
         QCOMPARE(m_script.fileDialogs().mid(dialogsBefore), QStringList({kPrintFileFilter, kPrintFileFilter}));
         QVERIFY(m_script.boxes().isEmpty());
@@ -196,7 +185,7 @@ private slots:
             QVERIFY2(QRegularExpression(expected).match(text).hasMatch(), qPrintable(text));
             QCOMPARE(preview.pageCount(), 3);
             QCOMPARE(preview.currentPage(), 2);
-            QVERIFY(showsPage(preview, fixture.report.pages()[1]));
+            QVERIFY(previewShows(preview, fixture.report.pages()[1]));
             trigger(preview, "print");
         });
         QVERIFY(printedAre(pdf.file, fixture.report.pages()));

@@ -21,25 +21,10 @@ QString pageShown(ReportPreview& preview)
         .remove(QLatin1Char(' '));
 }
 
-// The sheet as the preview shows it now.
-QImage shownSheet(const ReportPreview& preview)
-{
-    return preview.sheet()->grab(preview.sheet()->sheetRect()).toImage();
-}
-
-// True when the sheet shows the page, and not the other one: compared with paintings of both at
-// the sheet's size.
+// True when the sheet shows the page, and not the other one.
 bool showsPage(const ReportPreview& preview, const ReportPage& page, const ReportPage& other)
 {
-    const QImage shown = shownSheet(preview);
-    const auto painted = [&](const ReportPage& p) {
-        QImage image(shown.size(), QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        paintPage(painter, p, image.rect(), PaintTarget::Screen);
-        return image;
-    };
-    return showTheSame(shown, painted(page)) && !showTheSame(shown, painted(other));
+    return previewShows(preview, page) && !previewShows(preview, other);
 }
 
 // The part of the sheet where a page item lies, as the preview shows it now.
