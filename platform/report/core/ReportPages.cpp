@@ -81,7 +81,7 @@ QList<ReportPage> prepareReport(const ReportTemplate& report, const QList<Report
 
 namespace {
 
-constexpr double kUnitsPerPoint = 254.0 / 72.0; // a point is 1/72 inch, 25.4 mm
+constexpr double kUnitsPerPoint = kTenthsPerInch / 72.0; // a point is 1/72 inch
 constexpr double kSmallestPoints = 6;           // the smallest size that still reads on the form
 
 int pixelSize(double points)
@@ -206,6 +206,5 @@ QPageLayout marginlessLayout(const QPageSize& paper, QPageLayout::Orientation or
 
 QSize pagePixels(QSize tenths, double dotsPerInch)
 {
-    constexpr double tenthsPerInch = 254.0;
-    return QSize(qRound(tenths.width() * dotsPerInch / tenthsPerInch), qRound(tenths.height() * dotsPerInch / tenthsPerInch));
+    return QSize(qRound(tenths.width() * dotsPerInch / kTenthsPerInch), qRound(tenths.height() * dotsPerInch / kTenthsPerInch));
 }

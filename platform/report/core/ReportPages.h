@@ -95,3 +95,6 @@ QPageLayout marginlessLayout(const QPageSize& paper, QPageLayout::Orientation or
 
 // A size in 0.1 mm in the pixels of a device of the resolution (dots per inch).
 QSize pagePixels(QSize tenths, double dotsPerInch);
+
+// The page's unit, 0.1 mm, in an inch.
+constexpr double kTenthsPerInch = 254.0;

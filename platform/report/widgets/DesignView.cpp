@@ -9,7 +9,6 @@ namespace {
 constexpr double kStep = 1.25;
 constexpr double kSmallest = 0.1;
 constexpr double kLargest = 8;
-constexpr double kUnitsPerInch = 254;
 
 }
 
@@ -27,7 +26,7 @@ DesignView::DesignView(DesignScene* scene, QWidget* parent) : QGraphicsView(scen
 
 double DesignView::realScale() const
 {
-    return logicalDpiX() / kUnitsPerInch;
+    return logicalDpiX() / kTenthsPerInch;
 }
 
 double DesignView::zoom() const

@@ -28,7 +28,6 @@ namespace {
 
 // The zoom steps in percent of the page's true size.
 constexpr double kZoomSteps[] = {10, 25, 50, 75, 100, 125, 150, 200, 300, 400, 500};
-constexpr double kTenthsPerInch = 254.0;
 
 }
 
