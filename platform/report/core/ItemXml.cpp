@@ -40,8 +40,6 @@ const TemplateItem kDefaults;
 
 // What lies beyond these limits is damage, not a layout: reading it would cost gigabytes or lead
 // the painter into numbers it cannot hold.
-constexpr int kSmallestPage = 100;   // 10 mm
-constexpr int kLargestPage = 20000;  // 2 m
 constexpr qint64 kImagePixels = 100'000'000; // all the pictures of a file together
 
 QString alignmentName(Qt::Alignment alignment, std::span<const AlignmentName> names)

@@ -40,6 +40,10 @@ QString kindName(TemplateItem::Kind kind);
 // characters), any other item by its kind and position (直线（左 100，上 200）).
 QString itemName(const TemplateItem& item);
 
+// The sides of a page, and of a paper, that the program takes, in 0.1 mm: from 10 mm to 2 m.
+constexpr int kSmallestPage = 100;
+constexpr int kLargestPage = 20000;
+
 // The page and its items, drawn in the order of the list (and of the file): a later item lies over
 // an earlier one.
 struct ReportTemplate

@@ -1,5 +1,6 @@
 #include "KeptPageSetup.h"
 
+#include "ReportTemplate.h"
 #include "ini.h"
 
 #include <QDir>
@@ -19,8 +20,8 @@ const QString kMargins = QStringLiteral("Margins");
 const QString kLandscape = QStringLiteral("landscape");
 const QString kPortrait = QStringLiteral("portrait");
 
-constexpr double kSmallestPaper = 10;  // mm
-constexpr double kLargestPaper = 2000; // mm
+constexpr double kSmallestPaper = kSmallestPage / 10.0; // mm
+constexpr double kLargestPaper = kLargestPage / 10.0;   // mm
 
 QString millimetres(double value)
 {
