@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTableView>
+#include <QWindow>
 
 namespace {
 
@@ -67,10 +68,29 @@ void setUpDialog(QDialog* dialog, const DialogFrame& frame)
 
 void growToContents(QDialog* dialog) { dialog->setFixedSize(dialog->size().expandedTo(dialog->minimumSizeHint())); }
 
+namespace {
+
+// The room that the window manager's frame takes around a window: what it takes around a window of
+// the program that it frames already (a maximized one may have no borders), and at least room for a
+// title bar and borders as most desktops draw them.
+QMargins windowFrame()
+{
+    constexpr QMargins usual(4, 30, 4, 4);
+    for (const QWidget* shown : QApplication::topLevelWidgets())
+        if (shown->isVisible() && shown->windowHandle()) {
+            const QMargins frame = shown->windowHandle()->frameMargins();
+            return QMargins(qMax(frame.left(), usual.left()), qMax(frame.top(), usual.top()),
+                            qMax(frame.right(), usual.right()), qMax(frame.bottom(), usual.bottom()));
+        }
+    return usual;
+}
+
+}
+
 void resizeWithinScreen(QWidget* window, QSize size)
 {
     const QScreen* screen = window->screen();
-    window->resize(screen ? size.boundedTo(screen->availableGeometry().size()) : size);
+    window->resize(screen ? size.boundedTo(screen->availableGeometry().size().shrunkBy(windowFrame())) : size);
 }
 
 void centerOnScreen(QWidget* window)

@@ -37,7 +37,8 @@ void setUpDialog(QDialog* dialog, const DialogFrame& frame);
 // every text whole in it; room that lists and edits would only like to have does not grow it.
 void growToContents(QDialog* dialog);
 
-// A window's restored size, kept within the available area of its screen.
+// A window's restored size, kept within the available area of its screen with the window manager's
+// frame around it.
 void resizeWithinScreen(QWidget* window, QSize size);
 // A window moved to the middle of the available area of its screen.
 void centerOnScreen(QWidget* window);

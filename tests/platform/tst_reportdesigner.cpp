@@ -1,6 +1,7 @@
 #include "DesignItem.h"
 #include "DesignScene.h"
 #include "DesignView.h"
+#include "ItemEdits.h"
 #include "JpegFile.h"
 #include "Report.h"
 #include "ReportDesigner.h"
@@ -339,6 +340,91 @@ private slots:
         QCOMPARE(document.item(Payer).rect.topLeft(), QPoint(127, 132));
     }
 
+    // A drag, the arrow keys and a typed 左 move the whole selection by one offset; where that offset
+    // would take one item past its limit (the page's edge for a drag, the positions 保存 takes for
+    // the keys and the boxes), it is cut for all of them, so the selection keeps its layout.
+    void selectionMovesAndStopsAsOne_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QPoint>("wanted");
+        QTest::addColumn<QPoint>("moved");
+        // The stamp lies 3 from the page's left edge and 5 from its top; the picture, 200 x 100, ends
+        // 1100 from the page's right edge and 1000 from its bottom; the page is 2100 x 1400.
+        QTest::newRow("dragged past the left edge: the stamp stops them") << "drag" << QPoint(-200, 0) << QPoint(-3, 0);
+        QTest::newRow("dragged past the top edge") << "drag" << QPoint(0, -300) << QPoint(0, -5);
+        QTest::newRow("dragged past the right edge: the picture stops them") << "drag" << QPoint(1800, 0) << QPoint(1100, 0);
+        QTest::newRow("dragged past the bottom edge") << "drag" << QPoint(30, 1500) << QPoint(30, 1000);
+        QTest::newRow("dragged within the page") << "drag" << QPoint(-2, 40) << QPoint(-2, 40);
+        QTest::newRow("Shift+Left") << "keys" << QPoint(-10, 0) << QPoint(-3, 0);
+        QTest::newRow("左 typed as 0") << "typed" << QPoint(-3, 0) << QPoint(-3, 0);
+    }
+    void selectionMovesAndStopsAsOne()
+    {
+        QFETCH(QString, how);
+        QFETCH(QPoint, wanted);
+        QFETCH(QPoint, moved);
+        Bench bench;
+        auto designer = openDesigner(bench);
+        DesignView* view = designer->view();
+        clickOn(view, QPointF(500, 130));
+        clickOn(view, QPointF(900, 350), Qt::ControlModifier);
+        clickOn(view, QPointF(200, 55), Qt::ControlModifier);
+        const QList<int> selected{Payer, Image, Stamp};
+        QCOMPARE(designer->scene()->selectedIndices(), selected);
+        const ReportTemplate original = designer->document().report();
+
+        if (how == QLatin1String("drag"))
+            drag(view, QPointF(500, 130), QPointF(500, 130) + wanted);
+        else if (how == QLatin1String("keys"))
+            QTest::keyClick(view, Qt::Key_Left, Qt::ShiftModifier);
+        else
+            typeInto(child<QSpinBox>(designer.get(), "X"), QStringLiteral("0"));
+
+        DesignDocument& document = designer->document();
+        for (int index : selected) {
+            QCOMPARE(document.item(index).rect, original.items[index].rect.translated(moved));
+            QCOMPARE(designer->scene()->designItem(index)->pos(), QPointF(document.item(index).rect.topLeft()));
+        }
+        QCOMPARE(document.item(Line), original.items[Line]);
+        QCOMPARE(document.undoStack()->count(), 1);
+        QCOMPARE(child<QSpinBox>(designer.get(), "X")->value(), 3 + moved.x()); // the stamp's left edge
+        shell::Script script;
+        designer->save();
+        QCOMPARE(readTemplate(bench.file), document.report());
+    }
+
+    // A scan as large as the page, or larger, passes the page's edge already: it keeps only its corner
+    // on the page and does not hold back a drag of the whole form.
+    void scanOfThePageMovesWithTheForm()
+    {
+        Bench bench;
+        const QString scan = bench.dir.filePath(QStringLiteral("scan.png"));
+        QVERIFY(writeBytes(scan, pictureFile(QSize(795, 530), 3780, "PNG"))); // 2103 x 1402
+        auto designer = openDesigner(bench);
+        designer->addImage(scan);
+        const ReportTemplate original = designer->document().report();
+        QTest::keyClick(designer->view(), Qt::Key_A, Qt::ControlModifier);
+
+        drag(designer->view(), QPointF(500, 130), QPointF(520, 140));
+
+        for (int index = 0; index < original.items.size(); ++index)
+            QCOMPARE(designer->document().item(index).rect, original.items[index].rect.translated(20, 10));
+    }
+
+    // The scrollable page holds every item, also one that the keys took far beyond the page, so that
+    // the mouse can reach it again.
+    void pageScrollsToEveryItem()
+    {
+        Bench bench;
+        auto designer = openDesigner(bench);
+        designer->scene()->selectOnly(Payer);
+        typeInto(child<QSpinBox>(designer.get(), "X"), QStringLiteral("9000"));
+        QCOMPARE(designer->document().item(Payer).rect.x(), 9000);
+        QVERIFY(designer->scene()->sceneRect().contains(designer->scene()->designItem(Payer)->sceneBoundingRect()));
+        designer->document().undoStack()->undo();
+        QVERIFY(designer->scene()->sceneRect().width() < 2500);
+    }
+
     // A typed 左 or 上 moves the whole selection: its left or top edge goes to the value, each item
     // keeping its distance from the others, as one step. The boxes take no position that 保存 would
     // refuse; several items have no one width or height.
@@ -389,6 +475,121 @@ private slots:
         click(designer.get(), "Undo");
         QCOMPARE(document.report(), original);
         QCOMPARE(position->value(), 100);
+    }
+
+    // With several items selected each field shows what all the items that have its property share,
+    // and nothing where they differ or none has it; 文字 takes no typing, and a shared property goes
+    // to every item that has it as one step.
+    void panelShowsWhatTheSelectionShares()
+    {
+        Bench bench;
+        auto designer = openDesigner(bench);
+        DesignScene* scene = designer->scene();
+        DesignDocument& document = designer->document();
+        auto* text = child<QPlainTextEdit>(designer.get(), "Text");
+        auto* printable = child<QCheckBox>(designer.get(), "Printable");
+        auto* points = child<QDoubleSpinBox>(designer.get(), "FontSize");
+        auto* lineWidth = child<QSpinBox>(designer.get(), "LineWidth");
+        const ReportTemplate original = document.report();
+
+        // Two texts that say different things, one printed and one not.
+        scene->selectOnly(Payer);
+        scene->designItem(Stamp)->setSelected(true);
+        QVERIFY(text->toPlainText().isEmpty());
+        QVERIFY(text->isReadOnly());
+        QVERIFY(!child<QComboBox>(designer.get(), "Field")->isEnabled());
+        text->setFocus();
+        QTest::keyClicks(text, QStringLiteral("Z"));
+        QCOMPARE(document.report(), original);
+        QCOMPARE(child<QComboBox>(designer.get(), "FontFamily")->currentText(), QStringLiteral("宋体"));
+        QCOMPARE(points->value(), 10.5);
+        QCOMPARE(printable->checkState(), Qt::PartiallyChecked);
+        QVERIFY(!lineWidth->isEnabled());
+        QVERIFY(lineWidth->cleanText().isEmpty());
+
+        printable->click();
+        QVERIFY(document.item(Payer).printable && document.item(Stamp).printable);
+        QCOMPARE(printable->checkState(), Qt::Checked);
+        QCOMPARE(document.undoStack()->count(), 1);
+
+        // Sizes that differ show none; a size typed goes to every text, also the one the box kept.
+        document.setProperty({Stamp}, ItemProperty::FontPoints, 12);
+        scene->selectOnly(Payer);
+        QCOMPARE(points->value(), 10.5);
+        QTest::keyClick(designer->view(), Qt::Key_A, Qt::ControlModifier);
+        QVERIFY(points->cleanText().isEmpty());
+        QVERIFY(lineWidth->isEnabled()); // a line and a frame, 3 and 5 wide
+        QVERIFY(lineWidth->cleanText().isEmpty());
+        const int steps = document.undoStack()->count();
+        typeInto(points, QStringLiteral("10.5"));
+        QCOMPARE(document.item(Payer).fontPoints, 10.5);
+        QCOMPARE(document.item(Stamp).fontPoints, 10.5);
+        QCOMPARE(document.undoStack()->count(), steps + 1);
+        QCOMPARE(points->value(), 10.5);
+
+        // A property that the item does not have shows nothing.
+        scene->selectOnly(Line);
+        QVERIFY(child<QComboBox>(designer.get(), "FontFamily")->currentText().isEmpty());
+        QVERIFY(points->cleanText().isEmpty());
+        QCOMPARE(child<QCheckBox>(designer.get(), "Bold")->checkState(), Qt::Unchecked);
+        QCOMPARE(lineWidth->value(), 3);
+        scene->selectOnly(Payer);
+        QVERIFY(lineWidth->cleanText().isEmpty());
+        QVERIFY(!text->isReadOnly());
+    }
+
+    // Ctrl+Z and Ctrl+Y undo and redo the designer's steps also in the field that took the value, and
+    // each value confirmed, with Enter or by leaving the field, is a step of its own.
+    void undoKeysWorkInThePanel()
+    {
+        Bench bench;
+        auto designer = openDesigner(bench);
+        DesignDocument& document = designer->document();
+        designer->scene()->selectOnly(Payer);
+        auto* x = child<QSpinBox>(designer.get(), "X");
+        typeInto(x, QStringLiteral("780"));
+        typeInto(x, QStringLiteral("800"));
+        QCOMPARE(document.undoStack()->count(), 2);
+
+        QTest::keyClick(x, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(document.item(Payer).rect.x(), 780);
+        QCOMPARE(x->value(), 780);
+        QTest::keyClick(x, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(document.item(Payer).rect.x(), 100);
+        QTest::keyClick(x, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(document.item(Payer).rect.x(), 780);
+
+        // Typing in 文字 is one step until the field is left.
+        auto* text = child<QPlainTextEdit>(designer.get(), "Text");
+        text->setFocus();
+        text->moveCursor(QTextCursor::End);
+        QTest::keyClicks(text, QStringLiteral("ab"));
+        designer->view()->setFocus();
+        text->setFocus();
+        QTest::keyClicks(text, QStringLiteral("c"));
+        QCOMPARE(document.item(Payer).text, QStringLiteral("缴款单位：[jkdw]abc"));
+        QTest::keyClick(text, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(document.item(Payer).text, QStringLiteral("缴款单位：[jkdw]ab"));
+        QTest::keyClick(text, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(document.item(Payer).text, sampleTemplate().items[Payer].text);
+        QCOMPARE(document.item(Payer).rect.x(), 780);
+    }
+
+    // The page has the keys when the designer opens and after Ctrl+A, wherever the focus was.
+    void pageHasTheKeys()
+    {
+        Bench bench;
+        auto designer = openDesigner(bench);
+        QCOMPARE(QApplication::focusWidget(), designer->view());
+
+        auto* tool = child<QToolButton>(designer.get(), "ZoomIn");
+        tool->setFocus();
+        QTest::keyClick(tool, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), designer->view());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+
+        for (int index = 0; index < sampleTemplate().items.size(); ++index)
+            QCOMPARE(designer->document().item(index).rect, sampleTemplate().items[index].rect.translated(1, 0));
     }
 
     // The handles of the selected item take the mouse before the items that lie over them: on a
@@ -746,6 +947,39 @@ private slots:
         QCOMPARE(payer.alignment, Qt::AlignRight | Qt::AlignTop);
         QVERIFY(shown.items[under + Stamp].printable);
         QCOMPARE(shown.items[under + Frame].lineWidth, 8);
+    }
+
+    // A scan of the paper at 600 dpi (40 megapixels) is taken and saved; one over the program's limit
+    // of 100 megapixels is refused with its size, before it is decoded.
+    void largeScansAreTakenUpToTheLimit()
+    {
+        Bench bench;
+        const QString scan = bench.dir.filePath(QStringLiteral("scan600.png"));
+        QVERIFY(writeBytes(scan, pictureFile(QSize(8000, 5000), 23622, "PNG")));
+        QByteArray huge = pictureFile(QSize(16, 16), 0, "JPEG"); // a header that says 12000 x 9000
+        const qsizetype frame = huge.indexOf("\xFF\xC0");
+        QVERIFY(frame > 0);
+        for (auto [at, value] : {std::pair{frame + 5, 9000}, std::pair{frame + 7, 12000}}) {
+            huge[at] = char(value >> 8);
+            huge[at + 1] = char(value & 0xFF);
+        }
+        const QString tooLarge = bench.dir.filePath(QStringLiteral("huge.jpg"));
+        QVERIFY(writeBytes(tooLarge, huge));
+        auto designer = openDesigner(bench);
+
+        designer->addImage(scan);
+        QCOMPARE(designer->document().item(0).rect.size(), QSize(3387, 2117));
+        try {
+            designer->addImage(tooLarge);
+            QFAIL("a picture of 108 megapixels was taken");
+        } catch (const EInOutError& error) {
+            QVERIFY2(error.message().contains(QStringLiteral("12000 × 9000 像素")), qPrintable(error.message()));
+            QVERIFY2(error.message().contains(QStringLiteral("太大")), qPrintable(error.message()));
+        }
+        QCOMPARE(designer->document().count(), sampleTemplate().items.size() + 1);
+
+        designer->save();
+        QCOMPARE(readTemplate(bench.file).items.first().image.size(), QSize(8000, 5000));
     }
 
     void unreadablePictureAddsNothing()

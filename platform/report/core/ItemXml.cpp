@@ -1,5 +1,7 @@
 #include "ItemXml.h"
 
+#include "PictureFile.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QLocale>
@@ -37,10 +39,6 @@ constexpr AlignmentName kVertical[] = {
 };
 
 const TemplateItem kDefaults;
-
-// What lies beyond these limits is damage, not a layout: reading it would cost gigabytes or lead
-// the painter into numbers it cannot hold.
-constexpr qint64 kImagePixels = 100'000'000; // all the pictures of a file together
 
 QString alignmentName(Qt::Alignment alignment, std::span<const AlignmentName> names)
 {
@@ -205,7 +203,7 @@ void ItemXmlReader::readPicture()
     if (size.isEmpty())
         failAt(line, QStringLiteral("图片不是 PNG 图像"));
     m_pixels += qint64(size.width()) * size.height();
-    if (m_pixels > kImagePixels)
+    if (m_pixels > kPicturePixels)
         failAt(line, QStringLiteral("图片合计超过 1 亿像素"));
     m_pictureOfPng.insert(png, m_pictures.size());
     m_itemPictures.append(m_pictures.size());
@@ -219,7 +217,11 @@ void ItemXmlReader::decodePictures(QList<TemplateItem>& items)
             continue;
         Picture& picture = m_pictures[m_itemPictures.at(m_decoded++)];
         if (picture.image.isNull()) {
-            if (!picture.image.loadFromData(picture.png, "PNG"))
+            QBuffer buffer(&picture.png);
+            buffer.open(QIODevice::ReadOnly);
+            QImageReader reader(&buffer, "png");
+            picture.image = readCheckedPicture(reader);
+            if (picture.image.isNull())
                 failAt(picture.line, QStringLiteral("图片数据无法解码"));
             picture.image.convertTo(QImage::Format_ARGB32);
         }

@@ -2,7 +2,9 @@
 
 #include "errors.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QPointF>
 #include <QtEndian>
 #include <optional>
@@ -63,15 +65,32 @@ int tenths(int pixels, double dotsPerMeter)
 
 }
 
+QImage readCheckedPicture(QImageReader& reader)
+{
+    constexpr int bytesPerPixel = 4;
+    const int limit = QImageReader::allocationLimit(); // megabytes, for every image of the program
+    QImageReader::setAllocationLimit(qMax(limit, int(kPicturePixels * bytesPerPixel >> 20) + 1));
+    const QImage image = reader.read();
+    QImageReader::setAllocationLimit(limit);
+    return image;
+}
+
 PictureFile readPictureFile(const QString& fileName)
 {
     QFile file(fileName);
-    QImage image;
     QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly)) {
+    if (file.open(QIODevice::ReadOnly))
         bytes = file.readAll();
-        image.loadFromData(bytes);
-    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize pixels = reader.size();
+    if (qint64(pixels.width()) * pixels.height() > kPicturePixels)
+        throw EInOutError(QStringLiteral("图片文件“%1”太大：%2 × %3 像素，图片最多 1 亿像素。")
+                              .arg(fileName)
+                              .arg(pixels.width())
+                              .arg(pixels.height()));
+    const QImage image = readCheckedPicture(reader);
     if (image.isNull())
         throw EInOutError(QStringLiteral("无法读取图片文件“%1”。").arg(fileName));
     QPointF resolution = pngResolution(bytes).value_or(jpegResolution(bytes).value_or(QPointF()));

@@ -4,6 +4,12 @@
 #include <QSize>
 #include <QString>
 
+class QImageReader;
+
+// The most pixels that the pictures of a template hold together, and so the largest picture the
+// designer takes: a scan of the form at 600 dpi has some 40 million.
+constexpr qint64 kPicturePixels = 100'000'000;
+
 // A picture file (PNG or JPEG) laid on a template: its image as the template file gives it back
 // and its size on paper in 0.1 mm.
 struct PictureFile
@@ -18,5 +24,11 @@ struct PictureFile
 // edge. A file that records none (a picture made on a screen, or a JFIF density that gives only the
 // pixels' shape) is taken at 96 dpi, the resolution of the screen it was most likely made on; the
 // resolution that Qt gives such an image is the screen's own, which differs from desktop to desktop.
-// Raises EInOutError naming the file when it cannot be read or is no picture.
+// Raises EInOutError naming the file when it cannot be read or is no picture, and naming its size
+// in pixels when it has more than kPicturePixels.
 PictureFile readPictureFile(const QString& fileName);
+
+// The reader's image, of a picture whose size has been checked against kPicturePixels: the
+// reader's own limit on memory, 128 MB or some 32 megapixels, is lifted for it. A null image where
+// the reader cannot read it.
+QImage readCheckedPicture(QImageReader& reader);

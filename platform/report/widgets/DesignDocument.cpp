@@ -121,12 +121,6 @@ private:
     QList<int> m_order;
 };
 
-// Merge identifiers of property edits; the other steps do not merge.
-int mergeId(ItemProperty property)
-{
-    return 1 + int(property);
-}
-
 }
 
 DesignDocument::DesignDocument(ReportTemplate report, QObject* parent) : QObject(parent), m_report(std::move(report))
@@ -150,6 +144,15 @@ void DesignDocument::setProperty(const QList<int>& indices, ItemProperty propert
     for (int index : indices)
         items.append(item(index));
     change(indices, withProperty(items, property, value, m_report.pageSize), QStringLiteral("修改属性"), mergeId(property));
+}
+
+int DesignDocument::mergeId(ItemProperty property) const
+{
+    switch (property) {
+    case ItemProperty::Text: return 2 * m_typingRun;
+    case ItemProperty::FontFamily: return 2 * m_typingRun + 1;
+    default: return -1; // a step of its own
+    }
 }
 
 void DesignDocument::change(const QList<int>& indices, const QList<TemplateItem>& items, const QString& what,

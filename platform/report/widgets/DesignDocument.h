@@ -29,9 +29,11 @@ public:
     // with none left nothing is recorded.
     void setRects(const QList<int>& indices, const QList<QRect>& rects, const QString& what);
     // Sets the property on the items as withProperty does: a position moves them together, any
-    // other property is set on those that have it. Repeated edits of one property of the same items
-    // (typing in a field, for one) make a single step.
+    // other property is set on those that have it. Each value makes a step of its own, except that
+    // the keys typed into a text or a font's name for the same items make one step until endTyping.
     void setProperty(const QList<int>& indices, ItemProperty property, const QVariant& value);
+    // The typing of a text or a font's name is over: the next key typed starts a new step.
+    void endTyping() { ++m_typingRun; }
     // Adds the item and returns its index: a picture under all others, so that the form's boxes and
     // lines lie over a scan of the paper, any other item on top of them.
     int add(const TemplateItem& item);
@@ -57,7 +59,10 @@ private:
     void insertAt(int index, const TemplateItem& item);
     void removeAt(int index);
     void reorder(const QList<int>& order);
+    // The merge identifier of a step that sets the property: one for each run of typing.
+    int mergeId(ItemProperty property) const;
 
     ReportTemplate m_report;
     QUndoStack m_undo;
+    int m_typingRun = 0;
 };

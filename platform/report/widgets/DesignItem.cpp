@@ -48,7 +48,7 @@ Qt::CursorShape cursorFor(Qt::Edges edges)
 
 DesignItem::DesignItem(const TemplateItem& item)
 {
-    setFlags(ItemIsSelectable | ItemIsMovable | ItemSendsGeometryChanges);
+    setFlags(ItemIsSelectable | ItemSendsGeometryChanges);
     setCursor(Qt::SizeAllCursor);
     const QList<Qt::Edges> edges =
         item.kind == TemplateItem::Kind::Line
@@ -167,10 +167,6 @@ void DesignItem::placeHandles()
 QVariant DesignItem::itemChange(GraphicsItemChange change, const QVariant& value)
 {
     switch (change) {
-    case ItemPositionChange: {
-        const QPointF position = value.toPointF();
-        return QPointF(qMax(0, qRound(position.x())), qMax(0, qRound(position.y())));
-    }
     case ItemPositionHasChanged: placeHandles(); break;
     case ItemSceneHasChanged:
         if (QGraphicsScene* page = scene())
@@ -193,6 +189,15 @@ void DesignItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
         return;
     }
     QGraphicsItem::mousePressEvent(event);
+}
+
+void DesignItem::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton))
+        return;
+    setSelected(true); // a drag that began with Ctrl on an item not yet selected takes it along
+    const QPointF offset = event->scenePos() - event->buttonDownScenePos(Qt::LeftButton);
+    static_cast<DesignScene*>(scene())->dragSelection(offset.toPoint());
 }
 
 ResizeHandle::ResizeHandle(Qt::Edges edges, DesignItem* owner) : m_owner(owner), m_edges(edges)

@@ -30,13 +30,14 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 protected:
-    // Keeps dragged positions on whole 0.1 mm and on the page; the handles follow the item onto its
-    // page and to its place, and show while it is selected.
+    // The handles follow the item onto its page and to its place, and show while it is selected.
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
     // A picture that is not selected lets a press pass: beneath the form (a scan the size of the
     // page) it would otherwise take every drag meant for the boxes over it. The view then draws its
     // selection band, and a click without a drag selects the picture (DesignScene).
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    // A drag moves the whole selection, with this item in it, by whole 0.1 mm (DesignScene).
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
 
 private:
     QRectF localBox() const;

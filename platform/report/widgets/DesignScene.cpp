@@ -29,9 +29,9 @@ QPoint arrowOffset(const QKeyEvent* event)
 
 DesignScene::DesignScene(DesignDocument& document, QObject* parent) : QGraphicsScene(parent), m_document(document)
 {
-    setSceneRect(pageRect().adjusted(-kRoom, -kRoom, kRoom, kRoom));
     for (int index = 0; index < document.count(); ++index)
         itemInserted(index);
+    fitArea();
     connect(&document, &DesignDocument::itemChanged, this, &DesignScene::itemChanged);
     connect(&document, &DesignDocument::itemInserted, this, &DesignScene::itemInserted);
     connect(&document, &DesignDocument::itemRemoved, this, &DesignScene::itemRemoved);
@@ -86,16 +86,29 @@ void DesignScene::setShowsFrames(bool shows)
     update();
 }
 
-void DesignScene::moveSelection(QPoint offset)
+QList<QRect> DesignScene::movedSelection(QPoint offset, const Reach& reach) const
 {
-    const QList<int> indices = selectedIndices();
     QList<QRect> rects;
-    for (int index : indices)
+    for (int index : selectedIndices())
         rects.append(m_document.item(index).rect);
-    offset = offsetWithinPage(rects, offset, m_document.report().pageSize);
+    offset = offsetWithin(rects, offset, reach);
     for (QRect& rect : rects)
         rect.translate(offset);
-    m_document.setRects(indices, rects, QStringLiteral("移动"));
+    return rects;
+}
+
+void DesignScene::moveSelection(QPoint offset)
+{
+    m_document.setRects(selectedIndices(), movedSelection(offset, fileReach(m_document.report().pageSize)),
+                        QStringLiteral("移动"));
+}
+
+void DesignScene::dragSelection(QPoint offset)
+{
+    const QList<int> indices = selectedIndices();
+    const QList<QRect> rects = movedSelection(offset, pageReach(m_document.report().pageSize));
+    for (qsizetype i = 0; i < indices.size(); ++i)
+        m_items[indices[i]]->showRect(rects[i]);
 }
 
 void DesignScene::resizeSelection(QPoint offset)
@@ -197,6 +210,7 @@ void DesignScene::selectPictureAt(QPointF point)
 void DesignScene::itemChanged(int index)
 {
     m_items[index]->setItem(m_document.item(index), row());
+    fitArea();
 }
 
 void DesignScene::itemInserted(int index)
@@ -213,6 +227,7 @@ void DesignScene::itemRemoved(int index)
     DesignItem* item = m_items.takeAt(index);
     stackByIndex();
     delete item;
+    fitArea();
 }
 
 void DesignScene::itemsReordered(const QList<int>& order)
@@ -229,4 +244,14 @@ void DesignScene::stackByIndex()
 {
     for (int index = 0; index < m_items.size(); ++index)
         m_items[index]->setZValue(index);
+}
+
+void DesignScene::fitArea()
+{
+    QRectF area = pageRect();
+    for (const DesignItem* item : std::as_const(m_items))
+        area |= item->sceneBoundingRect();
+    area.adjust(-kRoom, -kRoom, kRoom, kRoom);
+    if (area != sceneRect())
+        setSceneRect(area);
 }

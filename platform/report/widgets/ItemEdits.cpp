@@ -1,5 +1,8 @@
 #include "ItemEdits.h"
 
+#include <algorithm>
+#include <limits>
+
 bool hasProperty(TemplateItem::Kind kind, ItemProperty property)
 {
     switch (property) {
@@ -17,6 +20,45 @@ bool hasProperty(TemplateItem::Kind kind, ItemProperty property)
     case ItemProperty::LineWidth: return kind == TemplateItem::Kind::Line || kind == TemplateItem::Kind::Rect;
     }
     return false;
+}
+
+QVariant propertyValue(const TemplateItem& item, ItemProperty property)
+{
+    switch (property) {
+    case ItemProperty::X: return item.rect.x();
+    case ItemProperty::Y: return item.rect.y();
+    case ItemProperty::Width: return item.rect.width();
+    case ItemProperty::Height: return item.rect.height();
+    case ItemProperty::Text: return item.text;
+    case ItemProperty::FontFamily: return item.fontFamily;
+    case ItemProperty::FontPoints: return item.fontPoints;
+    case ItemProperty::Bold: return item.bold;
+    case ItemProperty::HorizontalAlignment: return int(item.alignment & Qt::AlignHorizontal_Mask);
+    case ItemProperty::VerticalAlignment: return int(item.alignment & Qt::AlignVertical_Mask);
+    case ItemProperty::LineWidth: return item.lineWidth;
+    case ItemProperty::Printable: return item.printable;
+    }
+    return {};
+}
+
+bool anyHasProperty(const QList<const TemplateItem*>& items, ItemProperty property)
+{
+    return std::any_of(items.begin(), items.end(),
+                       [property](const TemplateItem* item) { return hasProperty(item->kind, property); });
+}
+
+QVariant sharedValue(const QList<const TemplateItem*>& items, ItemProperty property)
+{
+    QVariant shared;
+    for (const TemplateItem* item : items) {
+        if (!hasProperty(item->kind, property))
+            continue;
+        const QVariant value = propertyValue(*item, property);
+        if (shared.isValid() && shared != value)
+            return {};
+        shared = value;
+    }
+    return shared;
 }
 
 namespace {
@@ -62,7 +104,7 @@ QList<TemplateItem> withProperty(QList<TemplateItem> items, ItemProperty propert
         const QPoint edge = edgeOf(rects);
         const QPoint wanted = property == ItemProperty::X ? QPoint(value.toInt() - edge.x(), 0)
                                                          : QPoint(0, value.toInt() - edge.y());
-        const QPoint offset = offsetWithinPage(rects, wanted, page);
+        const QPoint offset = offsetWithin(rects, wanted, fileReach(page));
         for (TemplateItem& item : items)
             item.rect.translate(offset);
         return items;
@@ -104,18 +146,37 @@ QPoint edgeOf(const QList<QRect>& rects)
     return edge;
 }
 
-QPoint farthestEdge(const QList<QRect>& rects, QSize page)
+Reach fileReach(QSize page)
 {
-    const QPoint edge = edgeOf(rects);
-    QPoint farthestStart = edge;
-    for (const QRect& rect : rects)
-        farthestStart = QPoint(qMax(farthestStart.x(), rect.x()), qMax(farthestStart.y(), rect.y()));
-    return QPoint(farthestItemPosition(page.width()), farthestItemPosition(page.height())) - (farthestStart - edge);
+    const QPoint farthest(farthestItemPosition(page.width()), farthestItemPosition(page.height()));
+    return [farthest](const QRect&) { return farthest; };
 }
 
-QPoint offsetWithinPage(const QList<QRect>& rects, QPoint offset, QSize page)
+Reach pageReach(QSize page)
 {
-    const QPoint edge = edgeOf(rects);
-    const QPoint farthest = farthestEdge(rects, page);
-    return QPoint(qBound(-edge.x(), offset.x(), farthest.x() - edge.x()), qBound(-edge.y(), offset.y(), farthest.y() - edge.y()));
+    return [page](const QRect& rect) {
+        const auto reach = [](int length, int pageLength) { return length < pageLength ? pageLength - length : pageLength; };
+        return QPoint(reach(rect.width(), page.width()), reach(rect.height(), page.height()));
+    };
+}
+
+QPoint offsetWithin(const QList<QRect>& rects, QPoint offset, const Reach& reach)
+{
+    // What every rectangle allows: back to the edge, on to its reach.
+    QPoint back(std::numeric_limits<int>::min(), std::numeric_limits<int>::min());
+    QPoint on(std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
+    for (const QRect& rect : rects) {
+        const QPoint farthest = reach(rect);
+        back = QPoint(qMax(back.x(), qMin(0, -rect.x())), qMax(back.y(), qMin(0, -rect.y())));
+        on = QPoint(qMin(on.x(), qMax(0, farthest.x() - rect.x())), qMin(on.y(), qMax(0, farthest.y() - rect.y())));
+    }
+    if (rects.isEmpty())
+        return {};
+    return QPoint(qBound(back.x(), offset.x(), on.x()), qBound(back.y(), offset.y(), on.y()));
+}
+
+QPoint farthestEdge(const QList<QRect>& rects, const Reach& reach)
+{
+    const QPoint furthest(std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
+    return edgeOf(rects) + offsetWithin(rects, furthest, reach);
 }

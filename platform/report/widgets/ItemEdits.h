@@ -3,6 +3,7 @@
 #include "ReportTemplate.h"
 
 #include <QVariant>
+#include <functional>
 
 // What the designer can change on a template item, and the limits a template file sets on it.
 
@@ -25,9 +26,16 @@ enum class ItemProperty {
 // file does not hold it.
 bool hasProperty(TemplateItem::Kind kind, ItemProperty property);
 
+// The item's value of the property (for an alignment, its horizontal or vertical flag).
+QVariant propertyValue(const TemplateItem& item, ItemProperty property);
+// Whether any of the items has the property.
+bool anyHasProperty(const QList<const TemplateItem*>& items, ItemProperty property);
+// The value of the property that every one of the items that have it shares; an invalid QVariant
+// where they differ or none of them has it.
+QVariant sharedValue(const QList<const TemplateItem*>& items, ItemProperty property);
+
 // The items with the property set to the value, kept within what a template file accepts on a page
-// of the size (positions from the page's left and top edges to farthestItemPosition, a size of at
-// least minimumSize). A position moves the items together: the left (or top) edge of them all goes
+// of the size (positions within fileReach, a size of at least minimumSize). A position moves the items together: the left (or top) edge of them all goes
 // to the value, each item keeping its distance from the others. Any other property is set on each
 // item that has it; the others come back unchanged.
 QList<TemplateItem> withProperty(QList<TemplateItem> items, ItemProperty property, const QVariant& value, QSize page);
@@ -41,9 +49,18 @@ QRect resizedRect(const QRect& rect, Qt::Edges edges, QPoint offset, int minimum
 
 // The left and top edges of the rectangles together.
 QPoint edgeOf(const QList<QRect>& rects);
-// The farthest that the edge of the rectangles may go right and down, each rectangle keeping its
-// place among the others and staying where a template file holds it on a page of the size.
-QPoint farthestEdge(const QList<QRect>& rects, QSize page);
-// The offset cut back so that the rectangles moved by it stay between the page's left and top edges
-// and their farthest edge.
-QPoint offsetWithinPage(const QList<QRect>& rects, QPoint offset, QSize page);
+// The farthest point that a rectangle's top-left corner may go to.
+using Reach = std::function<QPoint(const QRect& rect)>;
+// Where a template file holds an item on a page of the size: its top-left corner up to
+// farthestItemPosition, the same for every item.
+Reach fileReach(QSize page);
+// Where a drag leaves an item on a page of the size: wholly on the page where it fits, and a
+// picture as wide or as tall as the page, or more, with its top-left corner on the page. Beyond
+// the page the mouse would lose the item in the grey.
+Reach pageReach(QSize page);
+// The offset cut back for all the rectangles alike, so that each one moved by it keeps its top-left
+// corner between the page's left and top edges and its reach (one that lies beyond its reach
+// already goes no farther). The rectangles thus move as one and keep their layout.
+QPoint offsetWithin(const QList<QRect>& rects, QPoint offset, const Reach& reach);
+// The farthest that the edge of the rectangles may go right and down by offsetWithin.
+QPoint farthestEdge(const QList<QRect>& rects, const Reach& reach);

@@ -9,6 +9,7 @@
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -18,12 +19,14 @@ namespace {
 constexpr int kLargestCoordinate = 99999; // 0.1 mm: ten metres
 
 // A number box that takes a value typed below its smallest at its smallest rather than going back
-// to its old value without a word. (A digit that would pass its largest is not taken at all.)
+// to its old value without a word (a digit that would pass its largest is not taken at all), and
+// tells of a typed value only once it is confirmed.
 template <class Box>
 Box* numberBox(const QString& name)
 {
     auto* box = named(new Box, name);
     box->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+    box->setKeyboardTracking(false);
     return box;
 }
 
@@ -48,6 +51,29 @@ void setIfDifferent(Widget* widget, const auto& value, auto get, auto set)
 {
     if ((widget->*get)() != value)
         (widget->*set)(value);
+}
+
+// The shared value, or an empty box.
+template <class Box>
+void showNumber(Box* box, const QVariant& value)
+{
+    if (value.isValid())
+        box->setValue(value.value<decltype(box->value())>());
+    else
+        box->clear();
+}
+
+void showChoice(QComboBox* box, const QVariant& value)
+{
+    box->setCurrentIndex(box->findData(value));
+}
+
+// The shared value, or partly ticked where the items that have it differ.
+void showCheck(QCheckBox* box, const QVariant& value)
+{
+    const bool differ = !value.isValid() && box->isEnabled();
+    box->setTristate(differ);
+    box->setCheckState(differ ? Qt::PartiallyChecked : value.toBool() ? Qt::Checked : Qt::Unchecked);
 }
 
 }
@@ -120,26 +146,47 @@ void ItemPanel::build()
 
 void ItemPanel::connectEdits()
 {
-    const auto number = [this](QSpinBox* box, ItemProperty property) {
-        connect(box, &QSpinBox::valueChanged, this, [this, property](int value) { tell(property, value); });
+    const auto number = [this](auto* box, ItemProperty property) {
+        const auto take = [this, box, property] { tell(property, box->value()); };
+        connect(box, &std::remove_pointer_t<decltype(box)>::valueChanged, this, take);
+        // A value typed over an empty box (items that differ) may be the one the box kept unseen.
+        connect(box, &QAbstractSpinBox::editingFinished, this, [box, take] {
+            if (!box->cleanText().isEmpty())
+                take();
+        });
     };
     number(m_x, ItemProperty::X);
     number(m_y, ItemProperty::Y);
     number(m_width, ItemProperty::Width);
     number(m_height, ItemProperty::Height);
+    number(m_points, ItemProperty::FontPoints);
     number(m_lineWidth, ItemProperty::LineWidth);
+    const auto check = [this](QCheckBox* box, ItemProperty property) {
+        connect(box, &QCheckBox::stateChanged, this, [this, property](int state) {
+            if (state != Qt::PartiallyChecked)
+                tell(property, state == Qt::Checked);
+        });
+    };
+    check(m_bold, ItemProperty::Bold);
+    check(m_printable, ItemProperty::Printable);
     connect(m_text, &QPlainTextEdit::textChanged, this, [this] { tell(ItemProperty::Text, m_text->toPlainText()); });
+    m_text->installEventFilter(this);
     connect(m_fields, &QComboBox::currentIndexChanged, this, &ItemPanel::insertField);
     connect(m_font, &QComboBox::currentTextChanged, this,
             [this](const QString& family) { tell(ItemProperty::FontFamily, family); });
-    connect(m_points, &QDoubleSpinBox::valueChanged, this,
-            [this](double points) { tell(ItemProperty::FontPoints, points); });
-    connect(m_bold, &QCheckBox::toggled, this, [this](bool bold) { tell(ItemProperty::Bold, bold); });
+    connect(m_font, &QComboBox::textActivated, this, &ItemPanel::typingEnded);
+    connect(m_font->lineEdit(), &QLineEdit::editingFinished, this, &ItemPanel::typingEnded);
     connect(m_horizontal, &QComboBox::currentIndexChanged, this,
             [this] { tell(ItemProperty::HorizontalAlignment, m_horizontal->currentData()); });
     connect(m_vertical, &QComboBox::currentIndexChanged, this,
             [this] { tell(ItemProperty::VerticalAlignment, m_vertical->currentData()); });
-    connect(m_printable, &QCheckBox::toggled, this, [this](bool printable) { tell(ItemProperty::Printable, printable); });
+}
+
+bool ItemPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_text && event->type() == QEvent::FocusOut)
+        emit typingEnded();
+    return QWidget::eventFilter(watched, event);
 }
 
 void ItemPanel::setFields(const QStringList& names, const ReportRow& sample)
@@ -159,34 +206,38 @@ void ItemPanel::showItems(const QList<const TemplateItem*>& items)
         m_showing = false;
         return;
     }
-    const TemplateItem& item = *items.first();
-    const bool several = items.size() > 1;
-    enableFor(item.kind, several);
-    m_kind->setText(several ? QStringLiteral("已选 %1 个项目").arg(items.size()) : kindName(item.kind));
+    enableFor(items);
+    m_kind->setText(items.size() > 1 ? QStringLiteral("已选 %1 个项目").arg(items.size()) : kindName(items.first()->kind));
+    showPosition(items);
+    const auto shared = [&items](ItemProperty property) { return sharedValue(items, property); };
+    showNumber(m_width, shared(ItemProperty::Width));
+    showNumber(m_height, shared(ItemProperty::Height));
+    setIfDifferent(m_text, shared(ItemProperty::Text).toString(), &QPlainTextEdit::toPlainText, &QPlainTextEdit::setPlainText);
+    const QVariant family = shared(ItemProperty::FontFamily);
+    if (family.isValid())
+        setIfDifferent(m_font, family.toString(), &QComboBox::currentText, &QComboBox::setCurrentText);
+    else
+        m_font->setCurrentIndex(-1);
+    showNumber(m_points, shared(ItemProperty::FontPoints));
+    showCheck(m_bold, shared(ItemProperty::Bold));
+    showChoice(m_horizontal, shared(ItemProperty::HorizontalAlignment));
+    showChoice(m_vertical, shared(ItemProperty::VerticalAlignment));
+    showNumber(m_lineWidth, shared(ItemProperty::LineWidth));
+    showCheck(m_printable, shared(ItemProperty::Printable));
+    m_showing = false;
+}
+
+void ItemPanel::showPosition(const QList<const TemplateItem*>& items)
+{
     QList<QRect> rects;
-    for (const TemplateItem* each : items)
-        rects.append(each->rect);
+    for (const TemplateItem* item : items)
+        rects.append(item->rect);
     const QPoint edge = edgeOf(rects);
-    const QPoint farthest = farthestEdge(rects, m_page);
+    const QPoint farthest = farthestEdge(rects, fileReach(m_page));
     m_x->setMaximum(farthest.x());
     m_y->setMaximum(farthest.y());
     m_x->setValue(edge.x());
     m_y->setValue(edge.y());
-    m_width->setValue(item.rect.width());
-    m_height->setValue(item.rect.height());
-    if (several) {
-        m_width->clear();
-        m_height->clear();
-    }
-    setIfDifferent(m_text, item.text, &QPlainTextEdit::toPlainText, &QPlainTextEdit::setPlainText);
-    setIfDifferent(m_font, item.fontFamily, &QComboBox::currentText, &QComboBox::setCurrentText);
-    m_points->setValue(item.fontPoints);
-    m_bold->setChecked(item.bold);
-    m_horizontal->setCurrentIndex(m_horizontal->findData(int(item.alignment & Qt::AlignHorizontal_Mask)));
-    m_vertical->setCurrentIndex(m_vertical->findData(int(item.alignment & Qt::AlignVertical_Mask)));
-    m_lineWidth->setValue(item.lineWidth);
-    m_printable->setChecked(item.printable);
-    m_showing = false;
 }
 
 // Every box empty: no values of an item that is no longer selected, or no longer there.
@@ -198,19 +249,26 @@ void ItemPanel::showNothing()
     m_text->clear();
     for (QComboBox* box : {m_font, m_horizontal, m_vertical})
         box->setCurrentIndex(-1);
-    m_bold->setChecked(false);
-    m_printable->setChecked(false);
+    showCheck(m_bold, {});
+    showCheck(m_printable, {});
 }
 
-void ItemPanel::enableFor(TemplateItem::Kind kind, bool several)
+// A field takes input where a selected item has its property; several items take no width,
+// height or text, which belong to one item.
+void ItemPanel::enableFor(const QList<const TemplateItem*>& items)
 {
-    for (QWidget* text : std::initializer_list<QWidget*>{m_text, m_fields, m_font, m_points, m_bold, m_horizontal, m_vertical})
-        text->setEnabled(hasProperty(kind, ItemProperty::Text));
-    m_lineWidth->setEnabled(hasProperty(kind, ItemProperty::LineWidth));
+    const bool several = items.size() > 1;
+    const bool texts = anyHasProperty(items, ItemProperty::Text);
+    for (QWidget* text : std::initializer_list<QWidget*>{m_text, m_font, m_points, m_bold, m_horizontal, m_vertical})
+        text->setEnabled(texts);
+    m_text->setReadOnly(several);
+    m_text->setPlaceholderText(several && texts ? QStringLiteral("选中多个项目时，文字逐个修改") : QString());
+    m_fields->setEnabled(texts && !several);
+    m_lineWidth->setEnabled(anyHasProperty(items, ItemProperty::LineWidth));
     m_width->setEnabled(!several);
     m_height->setEnabled(!several);
-    m_width->setMinimum(::minimumSize(kind));
-    m_height->setMinimum(::minimumSize(kind));
+    m_width->setMinimum(::minimumSize(items.first()->kind));
+    m_height->setMinimum(::minimumSize(items.first()->kind));
 }
 
 void ItemPanel::tell(ItemProperty property, const QVariant& value)

@@ -14,9 +14,10 @@ class QSpinBox;
 
 // The properties of the selected items on a page of a size: kind, position and size in 0.1 mm
 // (the unit shown beside them), text with a pick list of the data's fields, font, size, bold,
-// alignment, line width and print flag. Each edit is told at once through edited(); the panel itself
-// changes nothing. A value typed below what a box takes is taken at its smallest, and the box shows
-// it.
+// alignment, line width and print flag. Each edit is told through edited() once it is made: a
+// number once it is confirmed with Enter or by leaving its box, a text or a font's name at every
+// key, with typingEnded() when its field is left; the panel itself changes nothing. A value typed
+// below what a box takes is taken at its smallest, and the box shows it.
 class ItemPanel : public QWidget
 {
     Q_OBJECT
@@ -26,19 +27,25 @@ public:
 
     // The fields that the pick list offers, each with the sample row's value beside its name.
     void setFields(const QStringList& names, const ReportRow& sample);
-    // Shows the selected items: the first one's properties, and as 左 and 上 the left and top edges
-    // of them all, which move them together, within the positions a template file holds. Several
-    // items show their number and have no width and height to edit. Without items the panel is
-    // empty and disabled.
+    // Shows the selected items: as 左 and 上 the left and top edges of them all, which move them
+    // together, within the positions a template file holds; in every other field the value that
+    // all the items that have its property share, and nothing where they differ (打印 and 粗体
+    // partly ticked) or none has it. Several items show their number; their width, height and text
+    // are edited one item at a time. Without items the panel is empty and disabled.
     void showItems(const QList<const TemplateItem*>& items);
 
 signals:
     void edited(ItemProperty property, const QVariant& value);
+    void typingEnded();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();
     void connectEdits();
-    void enableFor(TemplateItem::Kind kind, bool several);
+    void enableFor(const QList<const TemplateItem*>& items);
+    void showPosition(const QList<const TemplateItem*>& items);
     void showNothing();
     void tell(ItemProperty property, const QVariant& value);
     // Puts "[name]" into the text at the cursor.

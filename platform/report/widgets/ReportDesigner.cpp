@@ -4,6 +4,7 @@
 #include "DesignView.h"
 #include "ItemPanel.h"
 #include "PictureFile.h"
+#include "busyinput.h"
 #include "Report.h"
 #include "db.h"
 #include "fonts.h"
@@ -13,8 +14,9 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QBoxLayout>
+#include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QSpinBox>
 #include <QSplitter>
@@ -57,7 +59,12 @@ ReportDesigner::ReportDesigner(Report& report, Query& data, QWidget* owner)
     m_panel->setFields(m_columns, m_rows.value(0));
     auto* selectAll = new QAction(this);
     selectAll->setShortcut(QKeySequence::SelectAll); // fields take it for their own text first
-    connect(selectAll, &QAction::triggered, this, [this] { guarded([this] { m_scene->selectAll(); }); });
+    connect(selectAll, &QAction::triggered, this, [this] {
+        guarded([this] {
+            m_scene->selectAll();
+            m_view->setFocus();
+        });
+    });
     addAction(selectAll);
 
     auto* splitter = new QSplitter;
@@ -184,6 +191,9 @@ void ReportDesigner::connectDocument()
     connect(m_panel, &ItemPanel::edited, this, [this](ItemProperty property, const QVariant& value) {
         guarded([&] { m_document.setProperty(m_scene->selectedIndices(), property, value); });
     });
+    connect(m_panel, &ItemPanel::typingEnded, &m_document, &DesignDocument::endTyping);
+    for (QWidget* field : m_panel->findChildren<QWidget*>())
+        field->installEventFilter(this);
     connect(m_showData, &QCheckBox::toggled, this, [this] { guarded([this] { showData(); }); });
     connect(m_dataRow, &QSpinBox::valueChanged, this, [this] { guarded([this] { showData(); }); });
     connect(m_view, &DesignView::zoomChanged, this,
@@ -194,9 +204,25 @@ void ReportDesigner::connectDocument()
 void ReportDesigner::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!m_fitted)
+    if (!m_fitted) {
         m_view->fitPage();
+        m_view->setFocus();
+    }
     m_fitted = true;
+}
+
+bool ReportDesigner::eventFilter(QObject* watched, QEvent* event)
+{
+    // A field would take these keys for an undo of its own text; every value it took is a step of
+    // the designer's instead.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const QKeySequence keys(static_cast<QKeyEvent*>(event)->keyCombination());
+        if (keys == m_undo->shortcut() || keys == m_redo->shortcut()) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void ReportDesigner::showSelection()
@@ -263,6 +289,7 @@ void ReportDesigner::chooseImage()
 
 void ReportDesigner::save()
 {
+    const BusyCursor cursor; // a scanned picture makes a file of many megabytes
     writeTemplate(m_report.fileName(), m_document.report());
     m_report.setTemplate(m_document.report());
     m_document.markSaved();

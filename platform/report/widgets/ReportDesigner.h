@@ -21,7 +21,9 @@ class Report;
 // The report designer "报表设计": the report's template on a zoomable page, a property panel for
 // the selected items with the tools that stack them, tools to add, delete, undo and redo, a view
 // of the data set's rows in the fields, and saving to the template's file. Ctrl+A selects every
-// item. Closing with unsaved changes asks whether to save.
+// item. The page has the keys when the designer opens and once a selection is made on it, so that
+// the arrows move the selection at once; Ctrl+Z and Ctrl+Y undo and redo the designer's steps also
+// in the panel's fields. Closing with unsaved changes asks whether to save.
 class ReportDesigner : public QDialog
 {
     Q_OBJECT
@@ -50,6 +52,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Leaves Ctrl+Z and Ctrl+Y in the panel's fields to the designer's undo and redo.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* buildTools();
