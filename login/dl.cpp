@@ -46,6 +46,7 @@ TFormdl::TFormdl()
     ComboBox1->setEditable(true);
     ComboBox1->setCompleter(nullptr);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    sizeApartFromItsList(ComboBox1, 10);
     wheelOnlyWithFocus(ComboBox1);
     Label2 = named(new QLabel(QStringLiteral("密码"), this), QStringLiteral("Label2"));
     Edit1 = named(new QLineEdit(this), QStringLiteral("Edit1"));

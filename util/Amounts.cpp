@@ -162,3 +162,11 @@ double RoundToDecimals(int digits, double value)
     const auto units = static_cast<qint64>(rounded);
     return static_cast<double>(units / factor);
 }
+
+long double RoundToFen(long double value)
+{
+    constexpr long double noFractionInADouble = 0x1p52L;
+    if (!(std::fabs(value) < noFractionInADouble))
+        return value;
+    return RoundToDecimals(2, double(value));
+}

@@ -20,3 +20,8 @@ QString DecimalPlaceUnit(QChar position);
 // The value rounded to the given number of decimals, half to even on the exact value of the double.
 // Raises EInvalidOp outside the 64-bit integer range or for NaN.
 double RoundToDecimals(int digits, double value);
+
+// An amount to the fen: RoundToDecimals(2, ...) of the double that the value gives, as the printed
+// digit boxes round it. A value of 2^52 or more in magnitude has no fraction left in a double and
+// stays as it is, and so does one that is no finite number: no amount is too large for it.
+long double RoundToFen(long double value);

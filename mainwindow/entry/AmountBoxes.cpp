@@ -18,7 +18,7 @@ std::optional<AmountBoxes> BoxAmount(const QString& amount, BoxedAmount kind)
     // Far beyond the boxes, and beyond what the rounding takes.
     if (std::fabs(value) >= 1e7L)
         return std::nullopt;
-    const qint64 fen = std::llround(RoundToDecimals(2, double(value)) * 100);
+    const qint64 fen = std::llround(RoundToFen(value) * 100);
     // The integer part cut toward zero, with the sign of the amount: -0.50 has the integer text "-0",
     // so that its minus sign reaches the paper.
     const QString integer = fen < 0 && fen > -100 ? QStringLiteral("-0") : QString::number(fen / 100);

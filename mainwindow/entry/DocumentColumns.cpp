@@ -1,5 +1,6 @@
 #include "DocumentColumns.h"
 
+#include "Amounts.h"
 #include "HzSpell.h"
 #include "db.h"
 #include "rtl.h"
@@ -14,9 +15,9 @@ using F = EntryForm;
 const std::array<DocumentColumn, 41> DocumentColumns{{
     {"xh", &F::Edit13, K::Integer},       {"sddh", &F::Edit2, K::Text},         {"jkdw", &F::ComboBox1, K::Text},
     {"drq", &F::Edit1, K::Date},          {"kxnr1", &F::ComboBox2, K::Text},    {"kxnr2", &F::ComboBox3, K::Text},
-    {"kxnr3", &F::ComboBox4, K::Text},    {"kxnr4", &F::ComboBox5, K::Text},    {"je1", &F::Edit3, K::Float},
-    {"je2", &F::Edit4, K::Float},         {"je3", &F::Edit5, K::Float},         {"je4", &F::Edit6, K::Float},
-    {"hjje", &F::Edit8, K::Float},        {"bz", &F::Edit14, K::Text},          {"jffs", nullptr, K::PaymentMethod},
+    {"kxnr3", &F::ComboBox4, K::Text},    {"kxnr4", &F::ComboBox5, K::Text},    {"je1", &F::Edit3, K::Amount},
+    {"je2", &F::Edit4, K::Amount},        {"je3", &F::Edit5, K::Amount},        {"je4", &F::Edit6, K::Amount},
+    {"hjje", &F::Edit8, K::Amount},       {"bz", &F::Edit14, K::Text},          {"jffs", nullptr, K::PaymentMethod},
     {"kj", &F::Edit9, K::Text},           {"jz", &F::Edit10, K::Text},          {"cn", &F::Edit11, K::Text},
     {"jsr", &F::Edit12, K::Text},         {"pyzjh", &F::ComboBox1, K::Initials}, {"sflb6", &F::ComboBox6, K::Text},
     {"sflb7", &F::ComboBox7, K::Text},    {"sflb8", &F::ComboBox8, K::Text},    {"sflb9", &F::ComboBox9, K::Text},
@@ -25,17 +26,23 @@ const std::array<DocumentColumn, 41> DocumentColumns{{
     {"sl3", &F::Edit31, K::Float},        {"sl4", &F::Edit32, K::Float},        {"dj1", &F::Edit33, K::Float},
     {"dj2", &F::Edit34, K::Float},        {"dj3", &F::Edit35, K::Float},        {"dj4", &F::Edit36, K::Float},
     {"bh5", &F::Edit38, K::Text},         {"sflb10", &F::ComboBox11, K::Text},  {"sl5", &F::Edit40, K::Float},
-    {"dj5", &F::Edit41, K::Float},        {"je5", &F::Edit42, K::Float},
+    {"dj5", &F::Edit41, K::Float},        {"je5", &F::Edit42, K::Amount},
 }};
 
 QVariant ColumnValue(const DocumentColumn& column, const EntryForm& form)
 {
     if (column.kind == ColumnKind::PaymentMethod)
         return EntryForm::PaymentMethods[form.PaymentMethod];
-    const QString& text = (form.*column.field).text();
-    switch (column.kind) {
+    return FieldValue(form.*column.field, column.kind);
+}
+
+QVariant FieldValue(const TextField& field, ColumnKind kind)
+{
+    const QString& text = field.text();
+    switch (kind) {
     case ColumnKind::Integer: return rtl::StrToInt(text);
     case ColumnKind::Float: return double(rtl::StrToFloat(text));
+    case ColumnKind::Amount: return double(RoundToFen(rtl::StrToFloat(text)));
     case ColumnKind::Date: return rtl::StrToDateTime(text);
     case ColumnKind::Initials: return GetPinyinInitials(text);
     default: return text;

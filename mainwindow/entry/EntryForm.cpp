@@ -15,6 +15,12 @@ namespace {
 
 long double valueOf(const TextField& field) { return rtl::StrToFloat(field.text()); }
 
+// A line's amount: quantity × price to the fen, in the general form.
+QString amountOf(const TextField& quantity, const TextField& price)
+{
+    return rtl::FloatToStr(RoundToFen(valueOf(quantity) * valueOf(price)));
+}
+
 void fillIfEmpty(TextField& field)
 {
     if (field.isEmpty())
@@ -124,11 +130,11 @@ void EntryForm::comjeClick()
     } catch (const Exception&) {
     }
     try {
-        Edit3.setText(rtl::FloatToStr(valueOf(Edit29) * valueOf(Edit33)));
-        Edit4.setText(rtl::FloatToStr(valueOf(Edit30) * valueOf(Edit34)));
-        Edit5.setText(rtl::FloatToStr(valueOf(Edit31) * valueOf(Edit35)));
-        Edit6.setText(rtl::FloatToStr(valueOf(Edit32) * valueOf(Edit36)));
-        Edit42.setText(rtl::FloatToStr(valueOf(Edit40) * valueOf(Edit41)));
+        Edit3.setText(amountOf(Edit29, Edit33));
+        Edit4.setText(amountOf(Edit30, Edit34));
+        Edit5.setText(amountOf(Edit31, Edit35));
+        Edit6.setText(amountOf(Edit32, Edit36));
+        Edit42.setText(amountOf(Edit40, Edit41));
         Edit8.setText(rtl::FloatToStr(valueOf(Edit3) + valueOf(Edit4) + valueOf(Edit5) + valueOf(Edit6) + valueOf(Edit42)));
     } catch (const Exception&) {
     }
@@ -138,7 +144,10 @@ void EntryForm::BitBtn5Click()
 {
     try {
         FillEmptyAmounts();
-        const long double sum = valueOf(Edit3) + valueOf(Edit4) + valueOf(Edit5) + valueOf(Edit6) + valueOf(Edit42);
+        // A typed amount counts as it prints, to the fen, so that the total is the sum of the
+        // printed amounts.
+        const auto fen = [](const TextField& amount) { return RoundToFen(valueOf(amount)); };
+        const long double sum = fen(Edit3) + fen(Edit4) + fen(Edit5) + fen(Edit6) + fen(Edit42);
         Edit8.setText(rtl::FloatToStr(sum));
         Edit8.setText(rtl::FormatFixed(RoundToDecimals(2, double(valueOf(Edit8))), 2));
     } catch (const Exception&) {

@@ -66,11 +66,12 @@ public:
     void FillUnitLists();
 
     // Line computation (the hidden button comje): fills empty quantities, prices, amounts and the
-    // total with "0", then amount := quantity × price for every line and the total := their sum,
-    // both in the general number form. Every error ends its stage silently.
+    // total with "0", then amount := quantity × price rounded half to even to the fen (RoundToFen,
+    // as the digit boxes print it) for every line and the total := their sum, both in the general
+    // number form. Every error ends its stage silently.
     void comjeClick();
-    // Sum of the amounts (the hidden button BitBtn5), rounded half to even in the "0.00" form.
-    // Every error ends it silently.
+    // Sum of the amounts (the hidden button BitBtn5), each to the fen as it prints, rounded half to
+    // even in the "0.00" form. Every error ends it silently.
     void BitBtn5Click();
     // Leaving the total reformats it in the "0.00" form, rounded half away from zero.
     void Edit8Exit();

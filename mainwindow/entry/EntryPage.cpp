@@ -28,13 +28,16 @@
 
 namespace {
 
-QComboBox* comboBox(QWidget* parent, const QString& name, int rowsShown)
+// A box with free text and a list of stored names, at least wide enough for the given number of
+// characters and as wide as the layout gives it, whatever its list holds.
+QComboBox* comboBox(QWidget* parent, const QString& name, int rowsShown, int characters)
 {
     auto* combo = named(new QComboBox(parent), name);
     combo->setEditable(true);
     combo->setCompleter(nullptr);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setMaxVisibleItems(rowsShown);
+    sizeApartFromItsList(combo, characters);
     wheelOnlyWithFocus(combo);
     return combo;
 }
@@ -88,7 +91,7 @@ EntryPage::~EntryPage() = default;
 
 void EntryPage::buildControls()
 {
-    ComboBox1 = comboBox(this, QStringLiteral("ComboBox1"), 45);
+    ComboBox1 = comboBox(this, QStringLiteral("ComboBox1"), 45, 20);
     Edit1 = named(new QLineEdit(this), QStringLiteral("Edit1"));
     BitBtn20 = named(new QPushButton(QStringLiteral(">>>"), Edit1), QStringLiteral("BitBtn20"));
     fitToText(BitBtn20, QSize(23, 20));
@@ -109,7 +112,7 @@ void EntryPage::buildControls()
         line.pick = named(new QPushButton(QStringLiteral(">>>"), this), QLatin1String(picks[i]));
         fitToText(line.pick, QSize(32, 20));
         line.quantity = named(new QLineEdit(this), QLatin1String(quantities[i]));
-        line.unit = comboBox(this, QLatin1String(units[i]), 20);
+        line.unit = comboBox(this, QLatin1String(units[i]), 20, 4);
         line.price = named(new QLineEdit(this), QLatin1String(prices[i]));
         line.amount = named(new QLineEdit(this), QLatin1String(amounts[i]));
         for (QLineEdit* number : {line.quantity, line.price, line.amount})
@@ -132,7 +135,7 @@ void EntryPage::buildControls()
     for (const auto& [name, caption] : {std::pair{"Label9", "会计"}, {"Label10", "记帐"}, {"Label11", "出纳"}})
         named(new QLabel(QString::fromUtf8(caption), this), QLatin1String(name))->hide();
     for (int i = 0; i < 4; ++i)
-        contents[i] = comboBox(this, QStringLiteral("ComboBox%1").arg(i + 2), 8);
+        contents[i] = comboBox(this, QStringLiteral("ComboBox%1").arg(i + 2), 8, 4);
     for (int i = 0; i < 4; ++i)
         methods[i] = named(new QRadioButton(EntryForm::PaymentMethods[i], this), QStringLiteral("rb%1").arg(i + 1));
     methods[0]->setChecked(true);

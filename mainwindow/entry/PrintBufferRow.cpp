@@ -43,27 +43,6 @@ const BoxedField kBoxedAmounts[] = {
     {&EntryForm::Edit8, "_5", BoxedAmount::Total},    {&EntryForm::Edit42, "_6", BoxedAmount::Line},
 };
 
-// The buffer is left as it is when an amount does not fit its boxes. A text that is no number is
-// left to the row, which reports it in the order of its columns.
-void refuseAmountsBeyondTheBoxes(const EntryForm& form)
-{
-    for (const BoxedField& boxed : kBoxedAmounts) {
-        const QString& text = (form.*boxed.field).text();
-        try {
-            if (BoxAmount(text, boxed.kind))
-                continue;
-        } catch (const EConvertError&) {
-            continue;
-        }
-        // The amount is named as the operator typed it: a formatted number of that size would
-        // show other digits than the ones typed.
-        const QString message = rtl::StrToFloat(text) < 0
-            ? QStringLiteral("金额 %1 超出票据所能打印的最小金额 -99999.99！")
-            : QStringLiteral("金额 %1 超出票据所能打印的最大金额 999999.99！");
-        Refuse(message.arg(text));
-    }
-}
-
 void bindBoxes(Query& qins, const EntryForm& form, const BoxedField& boxed)
 {
     const AmountBoxes boxes = BoxAmount((form.*boxed.field).text(), boxed.kind).value();
@@ -76,10 +55,10 @@ void bindBoxes(Query& qins, const EntryForm& form, const BoxedField& boxed)
 
 // A quantity, a unit price or the line 5 amount: its number, or an empty text where it is zero, so
 // that the form prints nothing there.
-QVariant numberOrEmpty(const TextField& field)
+QVariant numberOrEmpty(const TextField& field, ColumnKind kind = ColumnKind::Float)
 {
-    const long double value = rtl::StrToFloat(field.text());
-    return value == 0 ? QVariant(QString()) : QVariant(double(value));
+    const QVariant number = FieldValue(field, kind);
+    return number.toDouble() == 0 ? QVariant(QString()) : number;
 }
 
 void insertRow(EntryForm& form)
@@ -117,10 +96,30 @@ void insertRow(EntryForm& form)
     qins.setParam(QStringLiteral("dw5"), line5.unit->text());
     qins.setParam(QStringLiteral("sl5"), numberOrEmpty(*line5.quantity));
     qins.setParam(QStringLiteral("dj5"), numberOrEmpty(*line5.price));
-    qins.setParam(QStringLiteral("je5"), numberOrEmpty(*line5.amount));
+    qins.setParam(QStringLiteral("je5"), numberOrEmpty(*line5.amount, ColumnKind::Amount));
     qins.execSql();
 }
 
+}
+
+// A text that is no number is left to the operation, which reports it in its own order.
+void RefuseAmountsBeyondTheBoxes(const EntryForm& form)
+{
+    for (const BoxedField& boxed : kBoxedAmounts) {
+        const QString& text = (form.*boxed.field).text();
+        try {
+            if (BoxAmount(text, boxed.kind))
+                continue;
+        } catch (const EConvertError&) {
+            continue;
+        }
+        // The amount is named as the operator typed it: a formatted number of that size would
+        // show other digits than the ones typed.
+        const QString message = rtl::StrToFloat(text) < 0
+            ? QStringLiteral("金额 %1 超出票据所能打印的最小金额 -99999.99！")
+            : QStringLiteral("金额 %1 超出票据所能打印的最大金额 999999.99！");
+        Refuse(message.arg(text));
+    }
 }
 
 void WritePrintRow(EntryForm& form)
@@ -131,7 +130,7 @@ void WritePrintRow(EntryForm& form)
     form.FillEmptyAmounts();
     if (form.Edit13.isEmpty())
         Refuse(QStringLiteral("请点击新增按钮！"));
-    refuseAmountsBeyondTheBoxes(form);
+    RefuseAmountsBeyondTheBoxes(form);
     EmptyPrintBuffer();
     insertRow(form);
 }
@@ -140,7 +139,7 @@ void AppendPrintRow(EntryForm& form)
 {
     form.StoreNames();
     form.FillEmptyAmounts();
-    refuseAmountsBeyondTheBoxes(form);
+    RefuseAmountsBeyondTheBoxes(form);
     insertRow(form);
 }
 

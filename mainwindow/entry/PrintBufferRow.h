@@ -20,3 +20,7 @@ void AppendPrintRow(EntryForm& form);
 
 // Empties the buffer.
 void EmptyPrintBuffer();
+
+// Refuses the form when one of its amounts or its total lies beyond what its eight digit boxes
+// print (999999.99, or -99999.99 below zero), naming that amount as its field shows it.
+void RefuseAmountsBeyondTheBoxes(const EntryForm& form);

@@ -4,6 +4,7 @@
 #include "DocumentColumns.h"
 #include "EntryForm.h"
 #include "HzSpell.h"
+#include "PrintBufferRow.h"
 #include "Refuse.h"
 
 #include <QList>
@@ -91,6 +92,7 @@ void SaveForm(EntryForm& form, bool printOnSave, const std::function<void()>& pr
 {
     form.StoreNames();
     checkRequiredFields(form);
+    RefuseAmountsBeyondTheBoxes(form);
     replaceStoredForm(columnValues(form));
     addPayerIfNew(form.ComboBox1.text());
     if (printOnSave)

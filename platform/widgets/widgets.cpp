@@ -2,9 +2,11 @@
 
 #include "widgetevents.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -151,6 +153,34 @@ void showAsPassword(QLineEdit* edit)
 {
     edit->setEchoMode(QLineEdit::Password);
     edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
+}
+
+void sizeApartFromItsList(QComboBox* combo, int characters)
+{
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(characters);
+    // The list drops down as wide as the box or as its view's least width, whichever is larger: that
+    // least width follows the names.
+    const auto widenList = [combo] {
+        QAbstractItemView* list = combo->view();
+        const QFontMetrics metrics(list->font());
+        int widest = 0;
+        for (int row = 0; row < combo->count(); ++row)
+            widest = qMax(widest, metrics.horizontalAdvance(combo->itemText(row)));
+        constexpr int itemMargins = 16; // the item's own margins and the list's frame
+        const int scrollBar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+        // The frame of the window that holds the list lies around it.
+        const auto* holder = qobject_cast<const QFrame*>(list->parentWidget());
+        const int frame = holder ? 2 * holder->frameWidth() : 0;
+        const QScreen* screen = combo->screen();
+        const int room = screen ? screen->availableGeometry().width() - frame : QWIDGETSIZE_MAX;
+        list->setMinimumWidth(qMin(widest + itemMargins + scrollBar, room));
+    };
+    QAbstractItemModel* names = combo->model();
+    QObject::connect(names, &QAbstractItemModel::rowsInserted, combo, widenList);
+    QObject::connect(names, &QAbstractItemModel::rowsRemoved, combo, widenList);
+    QObject::connect(names, &QAbstractItemModel::modelReset, combo, widenList);
+    QObject::connect(names, &QAbstractItemModel::dataChanged, combo, widenList);
 }
 
 void wheelOnlyWithFocus(QComboBox* combo)

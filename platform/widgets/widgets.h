@@ -64,3 +64,9 @@ void showAsPassword(QLineEdit* edit);
 // A combo box that the mouse wheel changes only while it has the focus; passing over it with the
 // wheel changes nothing.
 void wheelOnlyWithFocus(QComboBox* combo);
+
+// A combo box whose list holds names from stored data: its size comes from the given number of
+// characters, never from the names, so that no stored name widens the window around it, and the
+// layout gives it its width. The list it drops down is as wide as its longest name needs, within
+// the screen.
+void sizeApartFromItsList(QComboBox* combo, int characters);

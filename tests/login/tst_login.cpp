@@ -54,6 +54,22 @@ private slots:
         QVERIFY(script.boxes().isEmpty());
     }
 
+    // A long operator code in the list leaves the dialog and its code box as they are laid out.
+    void aLongCodeLeavesTheDialogAsLaidOut()
+    {
+        ProgramFolder folder;
+        const QSize size = Formdl->size();
+        const int boxWidth = Formdl->ComboBox1->sizeHint().width();
+        addOperator(folder, QString(60, u'7'), QStringLiteral("x"));
+        DemoDM->democnn.close();
+        shell::Script script;
+        Formdl->show();
+        QCOMPARE(Formdl->ComboBox1->count(), 2);
+        QCOMPARE(Formdl->size(), size);
+        QCOMPARE(Formdl->ComboBox1->sizeHint().width(), boxWidth);
+        QVERIFY(Formdl->rect().contains(Formdl->ComboBox1->geometry()));
+    }
+
     void outcomes_data()
     {
         QTest::addColumn<QString>("code");

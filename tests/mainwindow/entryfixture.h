@@ -2,6 +2,7 @@
 
 #include "DataMod.h"
 #include "EntryPage.h"
+#include "QueryPage.h"
 #include "formmain.h"
 #include "ReportPrinter.h"
 #include "programfolder.h"
@@ -18,15 +19,23 @@ public:
     EntryFixture()
     {
         Formmain = new TFormmain;
-        Formmain->show();
-        Formmain->activateWindow();
-        if (!QTest::qWaitForWindowActive(Formmain))
-            qWarning("the main window did not become active");
+        show();
     }
     ~EntryFixture()
     {
         delete Formmain;
         Formmain = nullptr;
+    }
+
+    // The main window made again on the same folder, as the next start of the program makes it:
+    // the lists filled from the database after the login, before the window is first shown.
+    void startAgain()
+    {
+        delete Formmain;
+        Formmain = new TFormmain;
+        Formmain->entry->StartUp();
+        Formmain->records->StartUp();
+        show();
     }
 
     ProgramFolder folder;
@@ -123,6 +132,14 @@ public:
                 differing << QStringLiteral("%1 is \"%2\", expected \"%3\"")
                                  .arg(QLatin1String(column), row.value(QLatin1String(column)), QString::fromUtf8(value));
         return differing.join(QLatin1Char('\n'));
+    }
+
+    void show()
+    {
+        Formmain->show();
+        Formmain->activateWindow();
+        if (!QTest::qWaitForWindowActive(Formmain))
+            qWarning("the main window did not become active");
     }
 
     int count(const QString& table)

@@ -85,13 +85,27 @@ private slots:
     {
         QTest::addColumn<QString>("steps");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("quantity x price, general form") << "Edit29=3;Edit33=3.333" << "Edit3=9.999;Edit8=9.999;Edit7=玖元玖角玖分玖";
-        QTest::newRow("leaving the total rounds it") << "Edit29=3;Edit33=3.333;leave Edit8" << "Edit8=10.00;Edit7=壹拾元整";
+        // A product is rounded half to even to whole fen, as the printed digit boxes round it, and
+        // written in the general form; the total and the capitals follow the rounded amounts.
+        QTest::newRow("product rounded to fen, general form") << "Edit29=3;Edit33=3.333" << "Edit3=10;Edit8=10;Edit7=壹拾元整";
+        QTest::newRow("product just below one yuan") << "Edit29=3;Edit33=0.333" << "Edit3=1;Edit8=1;Edit7=壹元整";
+        QTest::newRow("product whose double lies below the half") << "Edit29=3;Edit33=0.335" << "Edit3=1;Edit8=1;Edit7=壹元整";
+        QTest::newRow("product with one decimal left") << "Edit29=3;Edit33=0.45" << "Edit3=1.35;Edit8=1.35;Edit7=壹元叁角伍分";
+        QTest::newRow("computed tie rounds half to even") << "Edit29=1;Edit33=0.125" << "Edit3=0.12;Edit8=0.12;Edit7=元壹角贰分";
+        QTest::newRow("negative computed tie") << "Edit29=-1;Edit33=0.375" << "Edit3=-0.38;Edit8=-0.38;Edit7=负元叁角捌分";
+        QTest::newRow("rounded lines add up") << "Edit29=3;Edit33=0.333;Edit30=1;Edit34=0.125;Edit40=3;Edit41=3.333"
+                                              << "Edit3=1;Edit4=0.12;Edit42=10;Edit8=11.12;Edit7=壹拾壹元壹角贰分";
+        QTest::newRow("leaving the total writes the 0.00 form") << "Edit29=3;Edit33=3.333;leave Edit8" << "Edit8=10.00;Edit7=壹拾元整";
+        QTest::newRow("leaving keeps a rounded tie") << "Edit29=1;Edit33=0.125;leave Edit8" << "Edit8=0.12;Edit7=元壹角贰分";
+        // Beyond what a double holds in fen the product stays as the general form writes it.
+        QTest::newRow("product in the exponent form") << "Edit29=99999999;Edit33=99999999"
+                                                      << "Edit3=9.9999998E15;Edit8=9.9999998E15;Edit7=玖仟玖佰玖拾玖万玖仟玖佰玖拾捌亿元整";
+        QTest::newRow("product beyond the rounding's range") << "Edit29=1E10;Edit33=1E10" << "Edit3=1E20;Edit8=1E20;Edit7=壹万亿亿元整";
         QTest::newRow("typed amount gives a 0.00 total") << "Edit3=12" << "Edit3=12;Edit8=12.00;Edit7=壹拾贰元整";
         QTest::newRow("whole product") << "Edit29=2;Edit33=0.5" << "Edit3=1;Edit8=1;Edit7=壹元整";
         QTest::newRow("typed tie rounds half to even") << "Edit3=0.125" << "Edit8=0.12;Edit7=元壹角贰分";
-        QTest::newRow("computed tie keeps three decimals") << "Edit29=1;Edit33=0.125" << "Edit3=0.125;Edit8=0.125;Edit7=元壹角贰分伍";
-        QTest::newRow("leaving rounds the tie away from zero") << "Edit29=1;Edit33=0.125;leave Edit8" << "Edit8=0.13;Edit7=元壹角叁分";
+        QTest::newRow("typed amount stays as typed") << "Edit3=1.005" << "Edit3=1.005;Edit8=1.00;Edit7=壹元整";
+        QTest::newRow("typed amounts add up as printed") << "Edit3=2.675;Edit42=0.125" << "Edit3=2.675;Edit42=0.125;Edit8=2.79;Edit7=贰元柒角玖分";
         QTest::newRow("every line adds up") << "Edit29=1;Edit33=10;Edit30=2;Edit34=20;Edit31=3;Edit35=30;Edit32=4;Edit36=40;Edit40=5;Edit41=50"
                                             << "Edit3=10;Edit4=40;Edit5=90;Edit6=160;Edit42=250;Edit8=550;Edit7=伍佰伍拾元整";
         QTest::newRow("letter in line 2 stops at line 2")

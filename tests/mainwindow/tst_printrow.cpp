@@ -57,15 +57,17 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("total");
         QTest::addColumn<QString>("capitals");
-        QTest::newRow("1234.5") << "1234.5" << ". ￥ 1 2 3 4 5 0" << ". ￥ 1 2 3 4 5 0" << "零 零 壹 贰 叁 肆 伍 零";
-        QTest::newRow("0.5") << "0.5" << ". . . . . . 5 0" << ". . . . ￥ 0 5 0" << "零 零 零 零 零 零 伍 零";
-        QTest::newRow("0") << "0" << ". . . . . . . ." << ". . . . ￥ 0 0 0" << "零 零 零 零 零 零 零 零";
-        QTest::newRow("9.999 rounds to 10.00") << "9.999" << ". . . ￥ 1 0 0 0" << ". . . ￥ 1 0 0 0" << "零 零 零 零 壹 零 零 零";
-        QTest::newRow("0.999 rounds to 1.00") << "0.999" << ". . . . ￥ 1 0 0" << ". . . . ￥ 1 0 0" << "零 零 零 零 零 壹 零 零";
-        QTest::newRow("six integer places") << "123456.78" << "1 2 3 4 5 6 7 8" << "1 2 3 4 5 6 7 8" << "壹 贰 叁 肆 伍 陆 柒 捌";
-        QTest::newRow("negative") << "-12.5" << ". . ￥ - 1 2 5 0" << ". . ￥ - 1 2 5 0" << "零 零 零 () 壹 贰 伍 零";
-        QTest::newRow("negative below one yuan") << "-0.5" << ". . . . . - 5 0" << ". . . ￥ - 0 5 0" << "零 零 零 零 () 零 伍 零";
-        QTest::newRow("negative five fen") << "-0.05" << ". . . . . - 0 5" << ". . . ￥ - 0 0 5" << "零 零 零 零 () 零 零 伍";
+        QTest::addColumn<QString>("number"); // the amount columns, to the fen as the boxes show it
+        QTest::newRow("1234.5") << "1234.5" << ". ￥ 1 2 3 4 5 0" << ". ￥ 1 2 3 4 5 0" << "零 零 壹 贰 叁 肆 伍 零" << "1234.5";
+        QTest::newRow("0.5") << "0.5" << ". . . . . . 5 0" << ". . . . ￥ 0 5 0" << "零 零 零 零 零 零 伍 零" << "0.5";
+        QTest::newRow("0") << "0" << ". . . . . . . ." << ". . . . ￥ 0 0 0" << "零 零 零 零 零 零 零 零" << "0";
+        QTest::newRow("9.999 rounds to 10.00") << "9.999" << ". . . ￥ 1 0 0 0" << ". . . ￥ 1 0 0 0" << "零 零 零 零 壹 零 零 零" << "10";
+        QTest::newRow("0.999 rounds to 1.00") << "0.999" << ". . . . ￥ 1 0 0" << ". . . . ￥ 1 0 0" << "零 零 零 零 零 壹 零 零" << "1";
+        QTest::newRow("six integer places") << "123456.78" << "1 2 3 4 5 6 7 8" << "1 2 3 4 5 6 7 8" << "壹 贰 叁 肆 伍 陆 柒 捌" << "123456.78";
+        QTest::newRow("negative") << "-12.5" << ". . ￥ - 1 2 5 0" << ". . ￥ - 1 2 5 0" << "零 零 零 () 壹 贰 伍 零" << "-12.5";
+        QTest::newRow("negative below one yuan") << "-0.5" << ". . . . . - 5 0" << ". . . ￥ - 0 5 0" << "零 零 零 零 () 零 伍 零" << "-0.5";
+        QTest::newRow("negative five fen") << "-0.05" << ". . . . . - 0 5" << ". . . ￥ - 0 0 5" << "零 零 零 零 () 零 零 伍" << "-0.05";
+        QTest::newRow("below half a fen") << "0.004" << ". . . . . . . ." << ". . . . ￥ 0 0 0" << "零 零 零 零 零 零 零 零" << "0";
     }
     void digitBoxes()
     {
@@ -73,6 +75,7 @@ private slots:
         QFETCH(QString, line);
         QFETCH(QString, total);
         QFETCH(QString, capitals);
+        QFETCH(QString, number);
         EntryForm& form = f->form();
         form.Edit3.setText(amount);
         form.Edit42.setText(amount);
@@ -86,12 +89,12 @@ private slots:
         QCOMPARE(boxes(row, "dx", "_5"), capitals);
         QCOMPARE(boxes(row, "xx", "_2"), QStringLiteral(". . . . . . . .")); // the zero amount of line 2
         // Lines 1 to 4 and the total go in as numbers, the line 5 amount as an empty text where it is zero.
-        QCOMPARE(row.value("je1"), amount);
+        QCOMPARE(row.value("je1"), number);
         QCOMPARE(row.value("je2"), QStringLiteral("0"));
-        QCOMPARE(row.value("hjje"), amount);
-        QCOMPARE(row.value("je5"), amount == QLatin1String("0") ? QString() : amount);
+        QCOMPARE(row.value("hjje"), number);
+        QCOMPARE(row.value("je5"), number == QLatin1String("0") ? QString() : number);
         QCOMPARE(f->folder.value(QStringLiteral("select typeof(je5) from wy_djb_bb")),
-                 amount == QLatin1String("0") ? QStringLiteral("text") : QStringLiteral("real"));
+                 number == QLatin1String("0") ? QStringLiteral("text") : QStringLiteral("real"));
     }
 
     // Amounts beyond what the table above shows, and texts that are no amount.

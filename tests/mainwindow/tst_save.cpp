@@ -1,15 +1,18 @@
 #include "DataMod.h"
 #include "Global.h"
+#include "QueryPage.h"
 #include "entryfixture.h"
 #include "shell.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
 // Changes the form on the page before it is saved.
 using FormChange = std::function<void(EntryForm&)>;
 Q_DECLARE_METATYPE(FormChange)
+Q_DECLARE_METATYPE(shell::Box::Kind)
 
 // "保存" on the entry page, against a real database in a temporary program folder.
 class TestSave : public QObject
@@ -95,38 +98,68 @@ private slots:
         QCOMPARE(GlobalSettings->jsry, QStringLiteral("收款人乙"));
     }
 
-    // A text that does not convert ends the save with the framework's message; nothing is stored.
-    void conversionErrors_data()
+    // A text that does not convert ends the save with the framework's message, and a form that the
+    // digit boxes cannot print with the print's own message: nothing of it is stored or printed,
+    // and the page keeps it for the operator to mend.
+    void nothingIsStored_data()
     {
         QTest::addColumn<FormChange>("change");
-        QTest::addColumn<QString>("error");
+        QTest::addColumn<shell::Box::Kind>("kind");
+        QTest::addColumn<QString>("text");
         QTest::newRow("number") << FormChange([](EntryForm& form) { form.Edit13.setText(QStringLiteral("5a")); })
-                                << "'5a' is not a valid integer value";
+                                << shell::Box::Error << "'5a' is not a valid integer value";
         QTest::newRow("date") << FormChange([](EntryForm& form) { form.Edit1.setText(QStringLiteral("2024-13-45")); })
-                              << "'2024-13-45' is not a valid date and time";
+                              << shell::Box::Error << "'2024-13-45' is not a valid date and time";
         QTest::newRow("quantity") << FormChange([](EntryForm& form) { form.Edit29.setText(QStringLiteral("x")); })
-                                  << "'x' is not a valid floating point value";
+                                  << shell::Box::Error << "'x' is not a valid floating point value";
         QTest::newRow("line 5 price after the line 1 amount")
             << FormChange([](EntryForm& form) {
                    form.Edit41.setText(QStringLiteral("y"));
                    form.Edit3.setText(QStringLiteral("-"));
                })
-            << "'-' is not a valid floating point value";
+            << shell::Box::Error << "'-' is not a valid floating point value";
+        QTest::newRow("1 x 1234567.89")
+            << FormChange([](EntryForm& form) {
+                   form.Edit35.setText(QStringLiteral("1234567.89"));
+                   form.Edit31.setText(QStringLiteral("1"));
+               })
+            << shell::Box::Message << "金额 1234567.89 超出票据所能打印的最大金额 999999.99！";
+        QTest::newRow("99999999 x 99999999")
+            << FormChange([](EntryForm& form) {
+                   form.Edit35.setText(QStringLiteral("99999999"));
+                   form.Edit31.setText(QStringLiteral("99999999"));
+               })
+            << shell::Box::Message << "金额 9.9999998E15 超出票据所能打印的最大金额 999999.99！";
+        QTest::newRow("a total beyond, its lines within")
+            << FormChange([](EntryForm& form) {
+                   form.Edit3.setText(QStringLiteral("600000"));
+                   form.Edit42.setText(QStringLiteral("400000"));
+               })
+            << shell::Box::Message << "金额 1000005.00 超出票据所能打印的最大金额 999999.99！";
+        QTest::newRow("a typed amount that rounds up to a million")
+            << FormChange([](EntryForm& form) { form.Edit5.setText(QStringLiteral("999999.999")); })
+            << shell::Box::Message << "金额 999999.999 超出票据所能打印的最大金额 999999.99！";
+        QTest::newRow("a negative line below the boxes")
+            << FormChange([](EntryForm& form) { form.Edit4.setText(QStringLiteral("-123456")); })
+            << shell::Box::Message << "金额 -123456 超出票据所能打印的最小金额 -99999.99！";
     }
-    void conversionErrors()
+    void nothingIsStored()
     {
         QFETCH(FormChange, change);
-        QFETCH(QString, error);
+        QFETCH(shell::Box::Kind, kind);
+        QFETCH(QString, text);
+        f->page().ccbb1->setChecked(true);
         fillForm(QStringLiteral("5"));
         change(f->form());
         const QString before = storedForms();
 
         const QList<shell::Box> boxes = save();
         QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes.first().kind, shell::Box::Error);
-        QCOMPARE(boxes.first().text, error);
+        QCOMPARE(boxes.first().kind, kind);
+        QCOMPARE(boxes.first().text, text);
         QCOMPARE(storedForms(), before);
         QCOMPARE(f->count("wy_jkdwb"), 0);
+        QCOMPARE(f->printDialogs, 0);
         QCOMPARE(f->form().Edit14.text(), QStringLiteral("备注")); // no new document
     }
 
@@ -223,21 +256,80 @@ private slots:
         QCOMPARE(f->form().Edit13.text(), QStringLiteral("8"));
     }
 
-    // A print that refuses comes after the form and its payer are stored, and ends the save there.
-    void aRefusedPrintEndsTheSaveAfterTheForm()
+    // An error of the print comes after the form and its payer are stored, and ends the save there.
+    void aFailedPrintEndsTheSaveAfterTheForm()
     {
+        f->folder.exec(QStringLiteral("create trigger refuse_rows before insert on wy_djb_bb "
+                                      "begin select raise(abort, 'print buffer refused'); end"));
         f->page().ccbb1->setChecked(true);
         fillForm(QStringLiteral("7"));
-        f->form().Edit3.setText(QStringLiteral("1234567"));
 
         const QList<shell::Box> boxes = save();
         QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes.first().text, QStringLiteral("金额 1234567 超出票据所能打印的最大金额 999999.99！"));
-        QCOMPARE(f->folder.value(QStringLiteral("select hjje from wy_djb where xh= 7")), QStringLiteral("1234572"));
+        QCOMPARE(boxes.first().kind, shell::Box::Error);
+        QCOMPARE(boxes.first().text, QStringLiteral("print buffer refused"));
+        QCOMPARE(f->folder.value(QStringLiteral("select hjje from wy_djb where xh= 7")), QStringLiteral("5"));
         QCOMPARE(f->count("wy_jkdwb"), 1);
         QCOMPARE(f->count("wy_djb_bb"), 0);
         QCOMPARE(f->form().Edit13.text(), QStringLiteral("7")); // no new document
         QCOMPARE(f->form().ComboBox1.items(), QStringList()); // and the payer list was not filled again
+    }
+
+    // Every amount and the total are stored to the fen, rounded half to even on the double as the
+    // digit boxes print them: the stored form, the printed one and the list's sum agree. The form
+    // is line 3, 2 x 2.5, changed as the operator would.
+    void amountsAreStoredAsPrinted_data()
+    {
+        QTest::addColumn<FormChange>("change");
+        QTest::addColumn<QString>("je3");
+        QTest::addColumn<QString>("je5");
+        QTest::addColumn<QString>("hjje");
+        QTest::addColumn<QString>("boxes"); // the total's digit boxes 8 to 1, "." for a blank
+        QTest::newRow("3 x 0.333")
+            << FormChange([](EntryForm& form) {
+                   form.Edit35.setText(QStringLiteral("0.333"));
+                   form.Edit31.setText(QStringLiteral("3"));
+               })
+            << "1" << "0" << "1" << ". . . . ￥ 1 0 0";
+        QTest::newRow("a typed 1.005") << FormChange([](EntryForm& form) { form.Edit5.setText(QStringLiteral("1.005")); })
+                                       << "1" << "0" << "1" << ". . . . ￥ 1 0 0";
+        QTest::newRow("a typed 2.675 and line 5 typed 0.125")
+            << FormChange([](EntryForm& form) {
+                   form.Edit5.setText(QStringLiteral("2.675"));
+                   form.Edit42.setText(QStringLiteral("0.125"));
+               })
+            << "2.67" << "0.12" << "2.79" << ". . . . ￥ 2 7 9";
+        QTest::newRow("the largest amount that prints")
+            << FormChange([](EntryForm& form) { form.Edit5.setText(QStringLiteral("999999.99")); })
+            << "999999.99" << "0" << "999999.99" << "9 9 9 9 9 9 9 9";
+    }
+    void amountsAreStoredAsPrinted()
+    {
+        QFETCH(FormChange, change);
+        QFETCH(QString, je3);
+        QFETCH(QString, je5);
+        QFETCH(QString, hjje);
+        QFETCH(QString, boxes);
+        f->page().ccbb1->setChecked(true);
+        fillForm(QStringLiteral("7"));
+        change(f->form());
+        QCOMPARE(save().size(), 0);
+
+        const QHash<QString, QString> stored = f->firstRow(QStringLiteral("select je3, je5, hjje from wy_djb where xh= 7"));
+        QCOMPARE(stored, (QHash<QString, QString>{{"je3", je3}, {"je5", je5}, {"hjje", hjje}}));
+        const QHash<QString, QString> printed = f->firstRow(QStringLiteral("select * from wy_djb_bb"));
+        QCOMPARE(printed.value("hjje"), hjje);
+        QStringList shown;
+        for (int box = 8; box >= 1; --box) {
+            const QString digit = printed.value(QStringLiteral("xx%1_5").arg(box));
+            shown << (digit == QLatin1String(" ") ? QStringLiteral(".") : digit);
+        }
+        QCOMPARE(shown.join(QLatin1Char(' ')), boxes);
+
+        // The list's sum adds the stored totals: 0 for the form that was stored before.
+        Formmain->records->Edit15->setText(QString());
+        Formmain->records->BitBtn6->click();
+        QCOMPARE(Formmain->records->SumPanel->text(), hjje);
     }
 };
 

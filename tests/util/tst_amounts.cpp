@@ -3,7 +3,10 @@
 
 #include <QtTest>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+
+Q_DECLARE_METATYPE(long double)
 
 // Capital money words of the total and the rounding of the total to two decimals.
 class TestAmounts : public QObject
@@ -144,6 +147,36 @@ private slots:
     {
         QCOMPARE(exactText(RoundToDecimals(0, -0x1p63)), exactText(-0x1p63));
         QCOMPARE(exactText(RoundToDecimals(0, 0x1p63 - 1024)), exactText(0x1p63 - 1024));
+    }
+
+    // To the fen as RoundToDecimals rounds the double; amounts too large for a fraction, and
+    // values that are no finite number, come back as they are instead of raising.
+    void roundToFen_data()
+    {
+        QTest::addColumn<long double>("value");
+        QTest::addColumn<long double>("rounded");
+        const long double nan = std::numeric_limits<long double>::quiet_NaN();
+        const long double infinity = std::numeric_limits<long double>::infinity();
+        QTest::newRow("tie to even") << 0.125L << (long double)0.12;
+        QTest::newRow("negative tie to even") << -0.375L << (long double)-0.38;
+        QTest::newRow("decided on the double: 1.005") << 1.005L << 1.0L;
+        QTest::newRow("three times 0.333") << 3 * 0.333L << 1.0L;
+        QTest::newRow("three times 3.333") << 3 * 3.333L << 10.0L;
+        QTest::newRow("just below 2^52 still rounds") << 0x1p52L - 0.5L << 0x1p52L - 0.5L;
+        QTest::newRow("2^52 and more stay") << 0x1p52L + 0.25L << 0x1p52L + 0.25L;
+        QTest::newRow("far beyond the rounding's range") << 1e20L << 1e20L;
+        QTest::newRow("beyond a double") << 1e400L << 1e400L;
+        QTest::newRow("infinity") << -infinity << -infinity;
+        QTest::newRow("NaN") << nan << nan;
+    }
+    void roundToFen()
+    {
+        QFETCH(long double, value);
+        QFETCH(long double, rounded);
+        const long double result = RoundToFen(value);
+        char text[64];
+        std::snprintf(text, sizeof text, "%.21Lg", result);
+        QVERIFY2(result == rounded || (std::isnan(result) && std::isnan(rounded)), text);
     }
 };
 
