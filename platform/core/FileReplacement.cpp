@@ -23,10 +23,30 @@ constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxy
 
 QByteArray systemName(const QString& fileName) { return QFile::encodeName(fileName); }
 
+// The longest name, in bytes, that the file system of the folder holds.
+qsizetype nameLimitOf(const QString& folder)
+{
+    const long limit = ::pathconf(systemName(folder).constData(), _PC_NAME_MAX);
+    return limit > 0 ? limit : NAME_MAX;
+}
+
+// What the names of the file's temporary files start with: a full stop, the file's name and the
+// program's mark; six letters or digits follow. Where a name of that form would be longer than the
+// file system holds, the part taken from the file's name is cut to whole characters, so that every
+// name the system holds can be written.
+QString temporaryStem(const QString& fileName)
+{
+    const QFileInfo file(fileName);
+    const qsizetype room = nameLimitOf(file.absolutePath()) - 1 - kTemporaryMark.size() - kTemporaryLetters;
+    QString name = file.fileName();
+    while (!name.isEmpty() && systemName(name).size() > room)
+        name.chop(name.size() > 1 && name.back().isLowSurrogate() ? 2 : 1);
+    return QLatin1Char('.') + name + kTemporaryMark;
+}
+
 QString temporaryNameFor(const QString& target)
 {
-    const qsizetype nameStart = target.lastIndexOf(QLatin1Char('/')) + 1;
-    QString name = target.left(nameStart) + QLatin1Char('.') + target.mid(nameStart) + kTemporaryMark;
+    QString name = target.left(target.lastIndexOf(QLatin1Char('/')) + 1) + temporaryStem(target);
     for (int i = 0; i < kTemporaryLetters; ++i)
         name += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
     return name;
@@ -45,11 +65,16 @@ bool lockNewTemporary(int descriptor)
     return ::fstat(descriptor, &status) == 0 && status.st_nlink > 0;
 }
 
-// Removes the temporary file when no writer holds its lock, and only the file that was locked.
+// Removes the temporary file when no writer holds its lock, and only the file that was locked. The
+// lock is taken through whichever access the user has: a file that may be written but not read
+// (mode 0200, as the temporary file of such a file is) is opened for writing, which changes nothing.
 void removeUnlessHeld(const QString& path)
 {
     const QByteArray name = systemName(path);
-    const int descriptor = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int descriptor = ::open(name.constData(), O_RDONLY | flags);
+    if (descriptor < 0 && errno == EACCES)
+        descriptor = ::open(name.constData(), O_WRONLY | flags);
     if (descriptor < 0)
         return;
     struct stat opened{};
@@ -82,6 +107,44 @@ bool writeAll(int descriptor, const char* bytes, qint64 size, qint64 offset = -1
     return true;
 }
 
+// Takes the lock on the whole file, waiting while another process holds it. Where the file system
+// has no such locks, there is nothing to wait for.
+void lockWhole(int descriptor, int operation)
+{
+    while (::flock(descriptor, operation) != 0 && errno == EINTR) {
+    }
+}
+
+// Reads the file from its start to its end; false, with errno set, when a read fails.
+bool readAll(int descriptor, QByteArray& content)
+{
+    content.clear();
+    char buffer[1 << 16];
+    for (off_t offset = 0;;) {
+        const ssize_t read = ::pread(descriptor, buffer, sizeof buffer, offset);
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0)
+            return false;
+        if (read == 0)
+            return true;
+        content.append(buffer, read);
+        offset += read;
+    }
+}
+
+// Reads the file under a shared lock; 0, or the system's reason.
+int readLocked(const QString& fileName, QByteArray& content)
+{
+    const int descriptor = ::open(systemName(fileName).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return errno;
+    lockWhole(descriptor, LOCK_SH);
+    const int error = readAll(descriptor, content) ? 0 : errno;
+    ::close(descriptor);
+    return error;
+}
+
 // False, with errno set, when the process may not make a file of that length.
 bool withinFileSizeLimit(qint64 length)
 {
@@ -91,6 +154,26 @@ bool withinFileSizeLimit(qint64 length)
         return false;
     }
     return true;
+}
+
+// Makes sure that the disk has room for the file to grow from its old length to the new one, before
+// any old byte changes. fallocate reserves the room without changing the length. Where the file
+// system cannot reserve room (FUSE mounts, older NFS and exFAT answer EOPNOTSUPP), blanks written
+// past the old end claim it, and go again when the disk has no room for all of them. False, with
+// errno set, when the room is not there.
+bool claimRoom(int descriptor, qint64 oldLength, qint64 length)
+{
+    if (length <= oldLength || ::fallocate(descriptor, FALLOC_FL_KEEP_SIZE, off_t(oldLength), off_t(length - oldLength)) == 0)
+        return true;
+    if (errno != EOPNOTSUPP)
+        return false;
+    const QByteArray blanks(length - oldLength, ' ');
+    if (writeAll(descriptor, blanks.constData(), blanks.size(), oldLength) && ::fsync(descriptor) == 0)
+        return true;
+    const int error = errno;
+    (void)::ftruncate(descriptor, off_t(oldLength));
+    errno = error;
+    return false;
 }
 
 }
@@ -122,6 +205,8 @@ bool FileReplacement::openBeside()
     removeStaleTemporaries(m_target);
     struct stat old{};
     const bool exists = ::stat(systemName(m_target).constData(), &old) == 0;
+    if (!exists && errno == ENAMETOOLONG)
+        return fail(errno);
     for (int attempt = 0; m_descriptor < 0; ++attempt) {
         const QString name = temporaryNameFor(m_target);
         const int descriptor = ::open(systemName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -150,7 +235,22 @@ bool FileReplacement::openBeside()
 bool FileReplacement::openInPlace()
 {
     m_descriptor = ::open(systemName(m_target).constData(), O_RDWR | O_CLOEXEC);
-    return m_descriptor >= 0 || fail(errno);
+    if (m_descriptor < 0)
+        return fail(errno);
+    lockWhole(m_descriptor, LOCK_EX);
+    return true;
+}
+
+bool FileReplacement::readOldContent(QByteArray& content)
+{
+    if (m_descriptor < 0)
+        return m_error.isEmpty() ? fail(EBADF) : false;
+    if (m_temporary.isEmpty())
+        return readAll(m_descriptor, content) || fail(errno);
+    const int error = readLocked(m_target, content);
+    if (error == ENOENT)
+        content.clear();
+    return error == 0 || error == ENOENT || fail(error);
 }
 
 bool FileReplacement::write(const char* bytes, qint64 size)
@@ -186,21 +286,19 @@ bool FileReplacement::commit()
 
 bool FileReplacement::commitInPlace()
 {
-    const QByteArray& content = m_inPlaceContent;
-    const qint64 length = content.size();
+    const qint64 length = m_inPlaceContent.size();
     struct stat old{};
-    if (::fstat(m_descriptor, &old) != 0 || !withinFileSizeLimit(length))
+    if (::fstat(m_descriptor, &old) != 0 || !withinFileSizeLimit(length) || !claimRoom(m_descriptor, old.st_size, length))
         return fail(errno);
-    // The room for the whole new content first: a disk without it refuses here, before the first
-    // old byte changes.
-    if (length > 0 && ::fallocate(m_descriptor, FALLOC_FL_KEEP_SIZE, 0, off_t(length)) != 0)
+    // The new content and blanks over the rest of the old one in a single write, so that the file
+    // never holds a mix of old and new text; then the cut to the new length drops the blanks.
+    const qint64 oldRest = qMax<qint64>(0, qint64(old.st_size) - length);
+    const QByteArray bytes = m_inPlaceContent + QByteArray(oldRest, ' ');
+    if (!writeAll(m_descriptor, bytes.constData(), bytes.size(), 0) || ::fsync(m_descriptor) != 0)
         return fail(errno);
-    // Blanks over the rest of the old content, so that the file never holds a mix of old and new
-    // text, then the cut to the new length.
-    const QByteArray blanks(qMax<qint64>(0, qint64(old.st_size) - length), ' ');
-    if (!writeAll(m_descriptor, content.constData(), length, 0) || !writeAll(m_descriptor, blanks.constData(), blanks.size(), length)
-        || ::fsync(m_descriptor) != 0 || ::ftruncate(m_descriptor, off_t(length)) != 0 || ::fsync(m_descriptor) != 0)
+    if (oldRest > 0 && (::ftruncate(m_descriptor, off_t(length)) != 0 || ::fsync(m_descriptor) != 0))
         return fail(errno);
+    // Every byte is on the disk; closing lets go of the lock.
     const int closed = ::close(m_descriptor);
     m_descriptor = -1;
     return closed == 0 || fail(errno);
@@ -231,12 +329,13 @@ void FileReplacement::removeStaleTemporaries(const QString& fileName)
     if (!hasWriteBits(folder.path()))
         return;
     const QRegularExpression temporaryName(QRegularExpression::anchoredPattern(
-        QStringLiteral("\\.") + QRegularExpression::escape(QFileInfo(fileName).fileName() + kTemporaryMark)
-        + QStringLiteral("[A-Za-z0-9]{%1}").arg(kTemporaryLetters)));
+        QRegularExpression::escape(temporaryStem(fileName)) + QStringLiteral("[A-Za-z0-9]{%1}").arg(kTemporaryLetters)));
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
         if (temporaryName.match(name).hasMatch())
             removeUnlessHeld(folder.filePath(name));
 }
+
+bool readWholeFile(const QString& fileName, QByteArray& content) { return readLocked(fileName, content) == 0; }
 
 void writeWholeFile(const QString& fileName, const char* bytes, qint64 size)
 {

@@ -12,10 +12,12 @@
 // failure is kept with the system's reason; later writes do nothing and commit() reports it.
 //
 // The temporary file is hidden and carries the program's mark: ".<name>.quorvi-tmp-" and six
-// letters or digits, a form that no file of the operator's has. The writer holds an advisory lock
-// on it while it writes. Before a write, the temporary files of that form that killed writes of the
-// file left are removed, but only those whose lock can be taken, so that a second copy of the
-// program writing the same file keeps its own. Nothing of any other name is ever removed.
+// letters or digits, a form that no file of the operator's has; where such a name would be longer
+// than the file system holds, <name> is the start of the file's name, cut to whole characters so
+// that it fits. The writer holds an advisory lock on it while it writes. Before a write, the
+// temporary files of that form that killed writes of the file left are removed, but only those
+// whose lock can be taken, so that a second copy of the program writing the same file keeps its
+// own. Nothing of any other name is ever removed.
 //
 // An existing file without write bits, and a folder without write bits, refuse the write for the
 // administrator too, unless the writer allows writing in place (below).
@@ -23,11 +25,13 @@ class FileReplacement
 {
 public:
     // Where a folder refuses new files (no write bits, or the system refuses the temporary file), an
-    // existing file with write bits may be written in place: the new content is gathered until
-    // commit(), the disk space it needs beyond the old length is reserved, and only then are the
-    // old bytes overwritten and the file cut to the new length. A disk without that room, or one
-    // that cannot reserve space, refuses the write with the file untouched. A write killed midway
-    // leaves the new text followed by blanks.
+    // existing file with write bits may be written in place. From open() until its last byte is on
+    // the disk, the write holds an exclusive lock on the file, so that writes of other processes
+    // wait, and so do readers that take the shared lock (readWholeFile). The new content is
+    // gathered until commit(); the room it needs beyond the old length is claimed first, and only
+    // then are the old bytes overwritten and the file cut to the new content's length. A disk
+    // without that room refuses the write with the file untouched. A write killed midway leaves a
+    // whole text, the old or the new one, followed by blanks, which the next write drops.
     enum class InPlace { Never, WhereFolderRefuses };
 
     explicit FileReplacement(QString fileName, InPlace inPlace = InPlace::Never);
@@ -37,6 +41,11 @@ public:
 
     // Starts the replacement; false, with the reason, when the file cannot be written.
     bool open();
+    // The file's content before this write, for a write that changes it; empty where there is no
+    // such file. Where the file is written in place, it is read under the write's own lock, so that
+    // no other write comes between this read and this write. False, with the reason, when the file
+    // cannot be read.
+    bool readOldContent(QByteArray& content);
     // Writes the bytes after those written before; false once anything has failed.
     bool write(const char* bytes, qint64 size);
     bool write(const QByteArray& bytes) { return write(bytes.constData(), bytes.size()); }
@@ -75,6 +84,10 @@ private:
     qint64 m_written = 0;
     QString m_error;
 };
+
+// Reads the whole file under a shared lock, so that a write in place is never seen half done; false
+// when the file cannot be read.
+bool readWholeFile(const QString& fileName, QByteArray& content);
 
 // Writes the bytes as the whole new content of the file, through a FileReplacement. Raises
 // EInOutError "Cannot create file …" or "Cannot write file …" with the system's reason when it

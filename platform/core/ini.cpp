@@ -4,8 +4,6 @@
 #include "errors.h"
 #include "gbk.h"
 
-#include <QFile>
-
 namespace {
 
 constexpr int kMaxValueBytes = 2047;
@@ -93,14 +91,14 @@ struct IniText
     QByteArray lineEnd = "\n";
     QByteArray byteOrderMark;
 
-    static IniText read(const QString& fileName)
+    static IniText parse(QByteArray content)
     {
         static const QByteArray utf8ByteOrderMark = "\xEF\xBB\xBF";
         IniText text;
-        QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly))
-            return text;
-        QByteArray content = file.readAll();
+        // Blanks at the end of the file are no part of its last line: a write in place cut short
+        // leaves them.
+        while (content.endsWith(' '))
+            content.chop(1);
         if (content.startsWith(utf8ByteOrderMark)) {
             text.byteOrderMark = utf8ByteOrderMark;
             content.remove(0, utf8ByteOrderMark.size());
@@ -109,7 +107,6 @@ struct IniText
             text.lineEnd = "\r\n";
         content.replace("\r\n", "\n");
         text.lines = content.split('\n');
-        // Blanks after the last line end are no line: a write cut short in place leaves them.
         if (!text.lines.isEmpty() && text.lines.last().trimmed().isEmpty())
             text.lines.removeLast();
         return text;
@@ -150,7 +147,9 @@ IniFile::IniFile(QString fileName) : m_fileName(std::move(fileName)) {}
 QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue,
                             gbk::InvalidBytes invalid) const
 {
-    const QList<QByteArray> lines = IniText::read(m_fileName).lines;
+    QByteArray content;
+    readWholeFile(m_fileName, content); // a missing or unreadable file reads as an empty one
+    const QList<QByteArray> lines = IniText::parse(content).lines;
     const SectionRange range = findSection(lines, gbk::encode(section));
     if (range.header < 0)
         return defaultValue;
@@ -164,14 +163,20 @@ QString IniFile::readString(const QString& section, const QString& key, const QS
 
 void IniFile::writeStrings(const QString& section, const QList<KeyValue>& values)
 {
-    IniText text = IniText::read(m_fileName);
+    // Where the folder refuses new files, a writable settings file is written in place; then the old
+    // content is read under the write's lock, so that reading, changing and writing the file is one
+    // step that no other process's write comes into.
+    FileReplacement file(m_fileName, FileReplacement::InPlace::WhereFolderRefuses);
+    const auto failure = [&] { return EInOutError(QStringLiteral("Unable to write to %1\n%2").arg(m_fileName, file.errorString())); };
+    QByteArray old;
+    if (!file.open() || !file.readOldContent(old))
+        throw failure();
+    IniText text = IniText::parse(old);
     const QByteArray sectionBytes = gbk::encode(section);
     for (const KeyValue& value : values)
         text.set(sectionBytes, gbk::encode(value.key), oneLine(gbk::encode(value.value)));
-    // Where the folder refuses new files, a writable settings file is written in place.
-    FileReplacement file(m_fileName, FileReplacement::InPlace::WhereFolderRefuses);
-    if (!file.open() || !file.write(text.content()) || !file.commit())
-        throw EInOutError(QStringLiteral("Unable to write to %1\n%2").arg(m_fileName, file.errorString()));
+    if (!file.write(text.content()) || !file.commit())
+        throw failure();
 }
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value)

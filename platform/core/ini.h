@@ -16,7 +16,8 @@ public:
     const QString& fileName() const { return m_fileName; }
 
     // The key's value (blanks around it removed, at most 2047 bytes), or the default when the
-    // file, the section or the key is missing. A key present with an empty value gives "". Bytes that
+    // file, the section or the key is missing. The file is read under a shared lock, never while a
+    // write in place is under way. A key present with an empty value gives "". Bytes that
     // form no GBK character are replaced or kept, as invalid says.
     QString readString(const QString& section, const QString& key, const QString& defaultValue,
                        gbk::InvalidBytes invalid = gbk::InvalidBytes::Replace) const;
@@ -29,8 +30,9 @@ public:
 
     // Stores the values of the keys in their order with one replacement of the file; makes the file
     // and the section when they do not exist. A line break inside a value is written as a blank.
-    // Raises EInOutError "Unable to write to <file>", with the system's reason on a second line, when
-    // the file cannot be written, and the file stays as it was.
+    // Written in place, the file is read, changed and written under one lock. Raises EInOutError
+    // "Unable to write to <file>", with the system's reason on a second line, when the file cannot
+    // be read or written, and the file stays as it was.
     void writeStrings(const QString& section, const QList<KeyValue>& values);
     void writeString(const QString& section, const QString& key, const QString& value);
 

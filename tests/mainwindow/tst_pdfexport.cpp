@@ -205,6 +205,8 @@ private slots:
         QTest::newRow("up and out") << "../出去" << false;
         QTest::newRow("dots") << ".." << true;
         QTest::newRow("colon, question mark") << "a:b?" << true;
+        QTest::newRow("80 chinese characters, a file name of 246 bytes")
+            << QStringLiteral("湖南省长沙市财政局非税收入征收管理").repeated(5).left(80) << true;
     }
     void payerNamesAndThePdfFolder()
     {

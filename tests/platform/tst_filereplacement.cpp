@@ -8,7 +8,11 @@
 #include <QtTest>
 #include <optional>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(FileReplacement::InPlace)
 Q_DECLARE_METATYPE(LockedFolderOnFullDisk::Kind)
@@ -167,8 +171,8 @@ private slots:
         QTest::newRow("folder of that name") << "folder.dat" << true << true << never << "Is a directory";
         QTest::newRow("missing folder") << "missing/new.dat" << true << true << never << "No such file or directory";
         QTest::newRow("file in place of the folder") << "kept.dat/new.dat" << true << true << never << "Not a directory";
-        QTest::newRow("no room in the name for a temporary file")
-            << QString(250, QLatin1Char('x')) << true << true << never << "File name too long";
+        QTest::newRow("name longer than the system holds")
+            << QString(256, QLatin1Char('x')) << true << true << never << "File name too long";
     }
     void refusedWritesChangeNothing()
     {
@@ -197,15 +201,28 @@ private slots:
         QCOMPARE(filesIn(m_dir.path()), before);
     }
 
-    // Where the folder refuses new files, the file itself takes the content when the writer allows it:
-    // the same file, and a shorter content leaves nothing of a longer one behind it.
+    // Where the folder refuses new files, the file itself takes the content when the writer allows it,
+    // also where the file system has no fallocate: the same file, at the new content's size, so that
+    // a shorter content leaves nothing of a longer one behind it, nor the blanks that a killed write
+    // left.
+    void writesInPlaceWhereTheFolderRefuses_data()
+    {
+        QTest::addColumn<bool>("fallocate");
+        QTest::newRow("fallocate") << true;
+        QTest::newRow("file system without fallocate") << false;
+    }
     void writesInPlaceWhereTheFolderRefuses()
     {
+        QFETCH(bool, fallocate);
         const QString name = path(QStringLiteral("x.ini"));
-        QVERIFY(writeBytes(name, "; note\n[Judge]\nk=1\n"));
+        QVERIFY(writeBytes(name, "; note\n[Judge]\nk=1\n" + QByteArray(40, ' ')));
         const ino_t inode = inodeOf(name);
         QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-        for (const QByteArray& content : {QByteArray("; note\n[Judge]\nk=a longer value\n"), QByteArray("[J]\n")}) {
+        std::optional<FallocateRefusal> noFallocate;
+        if (!fallocate)
+            noFallocate.emplace();
+        for (const QByteArray& content : {QByteArray("; note\n[Judge]\nk=a longer value\n"), QByteArray("[J]\n"),
+                                          QByteArray("[Judge]\n").repeated(500)}) {
             FileReplacement file(name, FileReplacement::InPlace::WhereFolderRefuses);
             QVERIFY(file.open() && writeInPieces(file, content, 2));
             QVERIFY2(file.commit(), qPrintable(file.errorString()));
@@ -215,27 +232,65 @@ private slots:
         QCOMPARE(filesIn(m_dir.path()), QStringList{QStringLiteral("x.ini")});
     }
 
+    // A write in place holds the file's lock from its start, when it reads the old content, until its
+    // last byte is on the disk: readers, who take the shared lock, and other writers wait.
+    void writeInPlaceHoldsTheLockUntilItsLastByte()
+    {
+        const QString name = path(QStringLiteral("x.ini"));
+        QVERIFY(writeBytes(name, "old"));
+        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+        const int reader = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC);
+        const auto closeReader = qScopeGuard([&] { ::close(reader); });
+        const auto lockFree = [&] {
+            const bool free = ::flock(reader, LOCK_SH | LOCK_NB) == 0;
+            ::flock(reader, LOCK_UN);
+            return free;
+        };
+        FileReplacement file(name, FileReplacement::InPlace::WhereFolderRefuses);
+        QVERIFY(file.open());
+        QVERIFY(!lockFree());
+        QByteArray old;
+        QVERIFY(file.readOldContent(old));
+        QCOMPARE(old, QByteArray("old"));
+        QVERIFY(file.write(old + " and new"));
+        QVERIFY(!lockFree());
+        QVERIFY(file.commit());
+        QVERIFY(lockFree());
+        QVERIFY(readWholeFile(name, old));
+        QCOMPARE(old, QByteArray("old and new"));
+    }
+
     // Where the folder refuses new files and the disk has no room for a longer content, the write in
-    // place is refused before the first old byte changes; a content that fits in the room the old
-    // one takes is still written.
+    // place is refused before the first old byte changes, also where the file system has no
+    // fallocate and the room is claimed by writing past the old end; a content that fits in the room
+    // the old one takes is still written.
     void fullDiskLeavesAFileWrittenInPlace_data()
     {
         QTest::addColumn<LockedFolderOnFullDisk::Kind>("kind");
+        QTest::addColumn<bool>("fallocate");
         QTest::addColumn<int>("length");
         QTest::addColumn<bool>("written");
-        QTest::newRow("file-size limit, longer") << LockedFolderOnFullDisk::FileSizeLimitReached << 10000 << false;
-        QTest::newRow("file-size limit, shorter") << LockedFolderOnFullDisk::FileSizeLimitReached << 10 << true;
-        QTest::newRow("no space left, longer") << LockedFolderOnFullDisk::NoSpaceLeft << 10000 << false;
-        QTest::newRow("no space left, shorter") << LockedFolderOnFullDisk::NoSpaceLeft << 10 << true;
+        for (const bool fallocate : {true, false}) {
+            const char* system = fallocate ? "" : ", without fallocate";
+            for (const auto kind : {LockedFolderOnFullDisk::FileSizeLimitReached, LockedFolderOnFullDisk::NoSpaceLeft}) {
+                const char* disk = kind == LockedFolderOnFullDisk::NoSpaceLeft ? "no space left" : "file-size limit";
+                QTest::addRow("%s, longer%s", disk, system) << kind << fallocate << 10000 << false;
+                QTest::addRow("%s, shorter%s", disk, system) << kind << fallocate << 10 << true;
+            }
+        }
     }
     void fullDiskLeavesAFileWrittenInPlace()
     {
         QFETCH(LockedFolderOnFullDisk::Kind, kind);
+        QFETCH(bool, fallocate);
         QFETCH(int, length);
         QFETCH(bool, written);
         const QByteArray older = QByteArray("[Judge]\nss_czy=005\n").repeated(56);
         LockedFolderOnFullDisk disk(kind, QStringLiteral("list.xls"), older);
         QVERIFY2(disk.why().isEmpty(), qPrintable(disk.why()));
+        std::optional<FallocateRefusal> noFallocate;
+        if (!fallocate)
+            noFallocate.emplace();
         const QByteArray content(length, 'n');
         FileReplacement file(disk.fileName(), FileReplacement::InPlace::WhereFolderRefuses);
         const QString error = disk.write([&] {
@@ -245,6 +300,50 @@ private slots:
         QCOMPARE(error, written ? QString() : QStringLiteral("Cannot write file \"%1\". %2").arg(disk.fileName(), disk.reason()));
         QCOMPARE(readBytes(disk.fileName()), written ? content : older);
         QCOMPARE(disk.names(), QStringList{QStringLiteral("list.xls")});
+    }
+
+    // Every name that the system holds can be written, up to its longest (255 bytes here): the
+    // temporary file takes as much of the name as fits beside the program's mark, cut to whole
+    // characters. What killed writes of such a file left is removed; nothing else is, the temporary
+    // files of a name cut elsewhere and the one of a second writer at work among them.
+    void longNamesAreWritten_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("the longest name") << QString(251, QLatin1Char('x')) + QStringLiteral(".PDF");
+        QTest::newRow("one byte too many for a whole name beside the mark") << QString(237, QLatin1Char('x'));
+        QTest::newRow("payer of 80 chinese characters, 246 bytes")
+            << QStringLiteral("湖南省长沙市财政局非税收入征收管理").repeated(5).left(80) + QStringLiteral("_1.PDF");
+        QTest::newRow("characters of four bytes at the cut") << QLatin1Char('a') + QStringLiteral("𠮷").repeated(62) + QStringLiteral(".PDF");
+    }
+    void longNamesAreWritten()
+    {
+        QFETCH(QString, name);
+        const QString target = path(name);
+        QVERIFY(writeBytes(target, "old"));
+        FileReplacement file(target);
+        QVERIFY2(file.open(), qPrintable(file.errorString()));
+        const QString temporary = QFileInfo(file.temporaryFileName()).fileName();
+        QVERIFY2(QFile::encodeName(temporary).size() <= 255, qPrintable(temporary));
+        const QString stem = temporary.chopped(6);
+        QVERIFY2(stem.startsWith(QLatin1Char('.')) && stem.endsWith(QStringLiteral(".quorvi-tmp-")), qPrintable(temporary));
+        const QString taken = stem.mid(1).chopped(12);
+        QVERIFY(name.startsWith(taken) && taken.size() < name.size());
+        QVERIFY(!taken.back().isHighSurrogate());
+        QVERIFY2(file.write("new") && file.commit(), qPrintable(file.errorString()));
+        QCOMPARE(readBytes(target), QByteArray("new"));
+        QCOMPARE(filesIn(m_dir.path()), QStringList{name});
+
+        const QStringList stale{stem + QStringLiteral("QxWv12"), stem + QStringLiteral("abcdef")};
+        const QString shorter = QLatin1Char('.') + taken.chopped(taken.back().isLowSurrogate() ? 2 : 1) + QStringLiteral(".quorvi-tmp-");
+        QStringList others{name, stem + QStringLiteral("AbCd1"), stem.mid(1) + QStringLiteral("AbCd12"), shorter + QStringLiteral("AbCd12")};
+        for (const QString& other : stale + others)
+            QVERIFY(writeBytes(path(other), "left by a killed write"));
+        FileReplacement secondWriter(target);
+        QVERIFY(secondWriter.open());
+        others << QFileInfo(secondWriter.temporaryFileName()).fileName();
+        FileReplacement::removeStaleTemporaries(target);
+        others.sort();
+        QCOMPARE(filesIn(m_dir.path()), others);
     }
 
     // Only the temporary files of killed replacements go: hidden, the file's own name, the program's
@@ -300,6 +399,43 @@ private slots:
         QVERIFY2(second.commit(), qPrintable(second.errorString()));
         QCOMPARE(readBytes(name), QByteArray("second"));
         QCOMPARE(filesIn(m_dir.path()), QStringList{QStringLiteral("kbtDemo.mdb")});
+    }
+
+    // For a user who may write the file but not read it (mode 0200), as its temporary files are: the
+    // one a killed write left goes, the one a writer at work holds stays. The administrator reads any
+    // file, so where the test runs as the administrator, the sweep runs as the user nobody.
+    void writeOnlyTemporaryFilesAreRemoved()
+    {
+        QTemporaryDir dir;
+        const QString name = QDir(dir.path()).filePath(QStringLiteral("quorvi.ini"));
+        QVERIFY(writeBytes(name, "[Judge]\n"));
+        QFile::setPermissions(name, QFile::WriteOwner);
+        FileReplacement writer(name);
+        QVERIFY(writer.open());
+        const QString stale = QDir(dir.path()).filePath(QStringLiteral(".quorvi.ini.quorvi-tmp-QxWv12"));
+        QVERIFY(writeBytes(stale, "left by a killed write"));
+        QFile::setPermissions(stale, QFile::WriteOwner);
+        QCOMPARE(QFile::permissions(writer.temporaryFileName()) & ~(QFile::ReadUser | QFile::WriteUser), QFile::WriteOwner);
+        const QString kept = QFileInfo(writer.temporaryFileName()).fileName();
+
+        if (geteuid() != 0) {
+            FileReplacement::removeStaleTemporaries(name);
+        } else {
+            constexpr uid_t nobody = 65534; // user and group
+            for (const QString& file : {dir.path(), name, stale, writer.temporaryFileName()})
+                QCOMPARE(::chown(QFile::encodeName(file).constData(), nobody, nobody), 0);
+            const pid_t sweeper = ::fork();
+            if (sweeper == 0) {
+                if (::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+                    ::_exit(2);
+                FileReplacement::removeStaleTemporaries(name);
+                ::_exit(0);
+            }
+            int status = -1;
+            QCOMPARE(::waitpid(sweeper, &status, 0), sweeper);
+            QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        QCOMPARE(filesIn(dir.path()), (QStringList{kept, QStringLiteral("quorvi.ini")}));
     }
 
     // Every write of a file clears what killed writes of that file left, whether it succeeds or not.

@@ -93,6 +93,8 @@ private slots:
         QTest::newRow("crlf kept") << QByteArray("[Judge]\r\nk=1\r\n") << QByteArray("[Judge]\r\nk=v\r\n");
         QTest::newRow("blanks after the last line end dropped")
             << QByteArray("[Judge]\nk=1\n   ") << QByteArray("[Judge]\nk=v\n");
+        QTest::newRow("blanks after a last line without its end dropped")
+            << QByteArray("[Judge]\nk=1\n[Database]\nPassword=x   ") << QByteArray("[Judge]\nk=v\n[Database]\nPassword=x\n");
         QTest::newRow("utf-8 byte-order mark kept, its section found")
             << QByteArray("\xEF\xBB\xBF[Judge]\r\nk=1\r\n") << QByteArray("\xEF\xBB\xBF[Judge]\r\nk=v\r\n");
     }

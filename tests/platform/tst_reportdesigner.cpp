@@ -70,7 +70,7 @@ enum { Payer, Line, Frame, Image, Stamp };
 // A print buffer of two rows in a database file, a template file, and the report on them.
 struct Bench
 {
-    explicit Bench(const QString& name = QStringLiteral("st.rmf"), bool withRows = true)
+    explicit Bench(bool withRows = true)
     {
         db.create(dir.filePath(QStringLiteral("buffer.db")), QStringLiteral("secret"));
         db.execute("create table wy_djb_bb (xh integer, jkdw text, hjje real)");
@@ -78,10 +78,8 @@ struct Bench
             db.execute("insert into wy_djb_bb values (1, '长沙市财政局', 1234.5);"
                        "insert into wy_djb_bb values (2, '湖南大学', 88)");
         data.setSql(QStringLiteral("select * from wy_djb_bb"));
-        // A name with no room for a temporary file beside it can only be given to a file already made.
-        file = dir.filePath(name);
-        writeTemplate(dir.filePath(QStringLiteral("made.rmf")), sampleTemplate());
-        QFile::rename(dir.filePath(QStringLiteral("made.rmf")), file);
+        file = dir.filePath(QStringLiteral("st.rmf"));
+        writeTemplate(file, sampleTemplate());
         report.LoadFromFile(file);
     }
 
@@ -998,20 +996,19 @@ private slots:
     // the changes, and closing it still asks.
     void failedSaveLeavesTheOldFile_data()
     {
-        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("lockedFolder");
         QTest::addColumn<bool>("limitSize");
         QTest::addColumn<bool>("farOffThePage");
-        QTest::newRow("no room in the name for a temporary copy")
-            << QStringLiteral("st") + QString(244, QLatin1Char('x')) + QStringLiteral(".rmf") << false << false;
-        QTest::newRow("the file size limit cuts the write short") << QStringLiteral("st.rmf") << true << false;
-        QTest::newRow("an item moved too far to open again") << QStringLiteral("st.rmf") << false << true;
+        QTest::newRow("no room in the folder for a temporary copy") << true << false << false;
+        QTest::newRow("the file size limit cuts the write short") << false << true << false;
+        QTest::newRow("an item moved too far to open again") << false << false << true;
     }
     void failedSaveLeavesTheOldFile()
     {
-        QFETCH(QString, name);
+        QFETCH(bool, lockedFolder);
         QFETCH(bool, limitSize);
         QFETCH(bool, farOffThePage);
-        Bench bench(name);
+        Bench bench;
         const QByteArray before = readBytes(bench.file);
         QVERIFY(!before.isEmpty());
         auto designer = openDesigner(bench);
@@ -1025,7 +1022,10 @@ private slots:
             std::optional<FileSizeLimit> limit;
             if (limitSize)
                 limit.emplace(64);
+            if (lockedFolder)
+                QFile::setPermissions(bench.dir.path(), QFile::ReadOwner | QFile::ExeOwner);
             click(designer.get(), "Save");
+            QFile::setPermissions(bench.dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
 
         QCOMPARE(script.boxes().size(), 1);
@@ -1035,7 +1035,7 @@ private slots:
             QVERIFY2(script.boxes()[0].text.endsWith(QStringLiteral("不能保存：文本“缴款单位：[jkdw]”远在页面之外")),
                      qPrintable(script.boxes()[0].text));
         QCOMPARE(readBytes(bench.file), before);
-        QCOMPARE(QDir(bench.dir.path()).entryList(QDir::Files), (QStringList{QStringLiteral("buffer.db"), name}));
+        QCOMPARE(QDir(bench.dir.path()).entryList(QDir::Files), (QStringList{QStringLiteral("buffer.db"), QStringLiteral("st.rmf")}));
         QCOMPARE(bench.report.reportTemplate(), sampleTemplate());
         QVERIFY(designer->isWindowModified());
 
@@ -1133,7 +1133,7 @@ private slots:
 
     void dataViewNeedsRows()
     {
-        Bench bench(QStringLiteral("st.rmf"), false);
+        Bench bench(false);
         auto designer = openDesigner(bench);
         QVERIFY(!child<QCheckBox>(designer.get(), "ShowData")->isEnabled());
         QCOMPARE(child<QComboBox>(designer.get(), "Field")->count(), 4); // the columns all the same

@@ -12,6 +12,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <optional>
 
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -48,6 +49,35 @@ public:
 private:
     int m_fd;
 };
+
+// A folder without write bits, where the program can only write the settings file in place, and its
+// settings file, which everyone may write; the folder gets its write bit back at the end.
+class LockedFolder
+{
+public:
+    LockedFolder(const QString& folder, const QString& settings) : m_folder(folder)
+    {
+        QFile::setPermissions(settings, kEveryone | QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther);
+        QFile::setPermissions(folder, kEveryone | kEnter);
+    }
+    ~LockedFolder() { QFile::setPermissions(m_folder, kEveryone | kEnter | QFile::WriteOwner); }
+    LockedFolder(const LockedFolder&) = delete;
+    LockedFolder& operator=(const LockedFolder&) = delete;
+
+private:
+    static constexpr auto kEveryone = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    static constexpr auto kEnter = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    QString m_folder;
+};
+
+// Starts a copy of the program that saves the settings of the folder until it is killed.
+void startSaver(QProcess& saver, const QString& folder, bool fallocate)
+{
+    QStringList arguments{folder};
+    if (!fallocate)
+        arguments << QStringLiteral("without-fallocate");
+    saver.start(QStringLiteral(SAVE_LOOP), arguments);
+}
 
 }
 
@@ -199,24 +229,35 @@ private slots:
         QCOMPARE(readIni().count("[Judge]"), 1);
     }
 
-    // Saves killed at random moments, where the folder has no write bits and the file does: after
-    // each kill the file still holds the database password and every key.
+    // Saves killed at random moments, where the folder has no write bits and the file does, on file
+    // systems with and without fallocate: after each kill the file still holds the database password
+    // and every key, and it never grows beyond the longest whole file that the saves write.
+    void killedSavesLeaveAWholeFile_data()
+    {
+        QTest::addColumn<bool>("fallocate");
+        QTest::newRow("fallocate") << true;
+        QTest::newRow("file system without fallocate") << false;
+    }
     void killedSavesLeaveAWholeFile()
     {
+        QFETCH(bool, fallocate);
+        const QByteArray older = "[Judge]\nss_czy=007\n[Database]\nPassword=secret\n";
+        writeIni(older);
+        {
+            TGlobal settings;
+            settings.jsry = QString(80, QChar(0x5F20)); // the longest value the saves write
+            settings.SaveSettings();
+        }
+        const qint64 longest = readIni().size();
         QTemporaryDir dir;
         const QString name = dir.filePath(QStringLiteral("quorvi.ini"));
-        QVERIFY(writeBytes(name, "[Judge]\nss_czy=007\n[Database]\nPassword=secret\n"));
-        constexpr auto everyone = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
-        constexpr auto enter = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
-        QFile::setPermissions(name, everyone | QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther);
-        QFile::setPermissions(dir.path(), everyone | enter);
-        const auto restore =
-            qScopeGuard([&] { QFile::setPermissions(dir.path(), everyone | enter | QFile::WriteOwner); });
+        QVERIFY(writeBytes(name, older));
+        const LockedFolder locked(dir.path(), name);
 
         const QDeadlineTimer deadline(20000);
         for (int kill = 0; kill < 150 && !deadline.hasExpired(); ++kill) {
             QProcess saver;
-            saver.start(QStringLiteral(SAVE_LOOP), {dir.path()});
+            startSaver(saver, dir.path(), fallocate);
             QVERIFY2(saver.waitForReadyRead(10000), "no first save");
             QThread::usleep(QRandomGenerator::global()->bounded(20000));
             QCOMPARE(saver.state(), QProcess::Running);
@@ -224,6 +265,7 @@ private slots:
             QVERIFY(saver.waitForFinished());
 
             QVERIFY2(QFileInfo(name).size() > 0, qPrintable(QStringLiteral("empty after %1 kills").arg(kill + 1)));
+            QVERIFY2(QFileInfo(name).size() <= longest, qPrintable(QStringLiteral("grown after %1 kills").arg(kill + 1)));
             const IniFile ini(name);
             QCOMPARE(ini.readString(QStringLiteral("Database"), QStringLiteral("Password"), {}),
                      QStringLiteral("secret"));
@@ -231,6 +273,77 @@ private slots:
             for (const char* key : kKeys)
                 QVERIFY2(ini.readString(QStringLiteral("Judge"), QLatin1String(key), none) != none, key);
         }
+    }
+
+    // Copies of the program save the settings in place at once, where the folder has no write bits,
+    // on file systems with and without fallocate, while this one keeps writing a line of its own
+    // into the file and reading it. Every read finds the file whole: each line once, the database
+    // password, no value cut, no NUL byte, no blanks; and no save takes back the line written before
+    // it, as a save would that read the file before that write. Killed amid their saves, the copies
+    // leave a whole file, which the next save gives its content's size again.
+    void savesAtOnceKeepTheFileWhole_data()
+    {
+        QTest::addColumn<bool>("fallocate");
+        QTest::newRow("fallocate") << true;
+        QTest::newRow("file system without fallocate") << false;
+    }
+    void savesAtOnceKeepTheFileWhole()
+    {
+        QFETCH(bool, fallocate);
+        TGlobal().SaveSettings();
+        const QByteArray start = "[Check]\nround=0\n" + readIni() + "[Database]\nPassword=secret\n";
+        QString pattern = QRegularExpression::escape(gbk::decode(start));
+        pattern.replace(QRegularExpression::escape(QStringLiteral("round=0\n")), QStringLiteral("round=(\\d+)\n"));
+        pattern.replace(QRegularExpression::escape(QStringLiteral("jsry=\n")), QStringLiteral("jsry=(?:张{20}){0,4}\n"));
+        const QRegularExpression whole(QRegularExpression::anchoredPattern(pattern + QStringLiteral("( *)")));
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QStringLiteral("quorvi.ini"));
+        QVERIFY(writeBytes(name, start));
+        const LockedFolder locked(dir.path(), name);
+        std::optional<FallocateRefusal> noFallocate;
+        if (!fallocate)
+            noFallocate.emplace();
+
+        QProcess savers[3];
+        const auto stopSavers = [&] {
+            for (QProcess& saver : savers) {
+                saver.kill();
+                saver.waitForFinished();
+            }
+        };
+        const auto stop = qScopeGuard(stopSavers);
+        for (QProcess& saver : savers)
+            startSaver(saver, dir.path(), fallocate);
+        for (QProcess& saver : savers)
+            QVERIFY2(saver.waitForReadyRead(10000), "no first save");
+        // The file as it is read: the round this test wrote last, or -1 where it is not whole; and the
+        // blanks after its last line.
+        const auto read = [&](QString& blanks) {
+            QByteArray bytes;
+            readWholeFile(name, bytes);
+            const QRegularExpressionMatch match = whole.match(gbk::decode(bytes));
+            if (!match.hasMatch())
+                qWarning("not whole: %s", qPrintable(gbk::decode(bytes).replace(QChar(0), QStringLiteral("\\0"))));
+            blanks = match.captured(2);
+            return match.hasMatch() ? match.captured(1).toInt() : -1;
+        };
+        QString blanks;
+        int round = 0;
+        for (const QDeadlineTimer deadline(1500); !deadline.hasExpired();) {
+            IniFile(name).writeString(QStringLiteral("Check"), QStringLiteral("round"), QString::number(++round));
+            for (int times = 0; times < 10; ++times) {
+                const int found = read(blanks);
+                QVERIFY2(found >= round, qPrintable(QStringLiteral("round %1 read as %2").arg(round).arg(found)));
+                QCOMPARE(blanks, QString());
+            }
+        }
+        for (QProcess& saver : savers)
+            QCOMPARE(saver.state(), QProcess::Running); // no save failed
+        stopSavers(); // most likely amid a save
+        QCOMPARE(read(blanks), round);
+        IniFile(name).writeString(QStringLiteral("Check"), QStringLiteral("round"), QString::number(++round));
+        QCOMPARE(read(blanks), round);
+        QCOMPARE(blanks, QString());
     }
 
     // A save on a full disk that has no room for the last bytes of the settings: the error, the values

@@ -8,9 +8,12 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
+#include <atomic>
 #include <csignal>
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <ctime>
 #include <optional>
@@ -55,6 +58,23 @@ FileSizeLimit::~FileSizeLimit()
     setrlimit(RLIMIT_FSIZE, &m_old);
     if (m_signal == IgnoreSignal)
         std::signal(SIGXFSZ, m_oldHandler);
+}
+
+namespace {
+std::atomic<int> fallocateRefusals{0};
+}
+
+FallocateRefusal::FallocateRefusal() { ++fallocateRefusals; }
+FallocateRefusal::~FallocateRefusal() { --fallocateRefusals; }
+
+// Takes the place of the C library's fallocate in the executable.
+extern "C" int fallocate(int descriptor, int mode, off_t offset, off_t length)
+{
+    if (fallocateRefusals > 0) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return int(::syscall(SYS_fallocate, descriptor, mode, offset, length));
 }
 
 SmallDisk::SmallDisk()

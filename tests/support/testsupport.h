@@ -50,6 +50,18 @@ private:
     void (*m_oldHandler)(int);
 };
 
+// While it lives, fallocate fails in this process with EOPNOTSUPP, as on the file systems that
+// cannot reserve room for a file (FUSE mounts, older NFS, exFAT). Every test executable's calls of
+// fallocate go through this stand-in, which passes them on to the system otherwise.
+class FallocateRefusal
+{
+public:
+    FallocateRefusal();
+    ~FallocateRefusal();
+    FallocateRefusal(const FallocateRefusal&) = delete;
+    FallocateRefusal& operator=(const FallocateRefusal&) = delete;
+};
+
 // A folder on a disk of its own, a small tmpfs mounted where only this process sees it, that can be
 // filled up for writes onto a really full disk. Mounting needs the administrator's right; without it
 // mounted() is false and why() says so.
