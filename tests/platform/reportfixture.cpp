@@ -5,9 +5,14 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QPageSetupDialog>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPushButton>
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -46,6 +51,18 @@ ReportTemplate formTemplate(QSize pageSize)
 
     form.items = {frame, number, payer, scan};
     return form;
+}
+
+// Runs the action on the next modal window that opens over the given one.
+void whenModalOver(QWidget* below, const std::function<void(QWidget*)>& action)
+{
+    QTimer::singleShot(50, [below, action] {
+        QWidget* shown = QApplication::activeModalWidget();
+        if (shown && shown != below)
+            action(shown);
+        else
+            whenModalOver(below, action);
+    });
 }
 
 }
@@ -108,14 +125,67 @@ void choosePaper(QWidget* pageSetupDialog, const QString& paper, const QString& 
     const auto closeAtEnd = qScopeGuard([pageSetupDialog] { pageSetupDialog->close(); }); // a failed check too
     auto* dialog = qobject_cast<QPageSetupDialog*>(pageSetupDialog);
     QVERIFY(dialog);
-    auto* papers = dialog->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
     auto* button = dialog->findChild<QRadioButton*>(orientation);
-    QVERIFY(papers && button);
+    QVERIFY(button);
+    pickPaper(dialog, paper);
+    button->click();
+    dialog->accept();
+}
+
+void pickPaper(QWidget* pageSetup, const QString& paper)
+{
+    auto* papers = pageSetup->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+    QVERIFY(papers);
     const int index = papers->findText(paper);
     QVERIFY2(index >= 0, qPrintable(paper));
     papers->setCurrentIndex(index);
-    button->click();
-    dialog->accept();
+}
+
+void typeMargins(QWidget* pageSetup, const QList<double>& margins)
+{
+    const char* const fields[] = {"leftMargin", "topMargin", "rightMargin", "bottomMargin"};
+    QCOMPARE(margins.size(), 4);
+    for (int side = 0; side < 4; ++side) {
+        auto* field = pageSetup->findChild<QDoubleSpinBox*>(QLatin1String(fields[side]));
+        QVERIFY2(field, fields[side]);
+        field->selectAll();
+        QTest::keyClicks(field, QString::number(margins[side]));
+    }
+}
+
+void answerPrintDialog(const QString& queue, const QString& file, const QList<PropertiesStep>& steps)
+{
+    whenModal([=](QWidget* shown) {
+        auto* dialog = qobject_cast<QPrintDialog*>(shown);
+        QVERIFY(dialog);
+        const auto closeAtEnd = qScopeGuard([dialog] { dialog->close(); }); // a failed check too
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        QVERIFY(printers);
+        if (queue.isEmpty()) {
+            printers->setCurrentIndex(printers->count() - 1); // Print to File (PDF)
+            dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->setText(file);
+        } else {
+            QVERIFY2(printers->findText(queue) >= 0, qPrintable(queue));
+            printers->setCurrentIndex(printers->findText(queue));
+        }
+        auto* properties = dialog->findChild<QPushButton*>(QStringLiteral("properties"));
+        QVERIFY(properties && properties->isVisible());
+        for (const PropertiesStep& step : steps) {
+            whenModalOver(dialog, [step](QWidget* opened) {
+                auto* shownProperties = qobject_cast<QDialog*>(opened);
+                QVERIFY(shownProperties);
+                const auto okAtEnd = qScopeGuard([shownProperties] {
+                    if (shownProperties->isVisible())
+                        shownProperties->accept();
+                });
+                step(*shownProperties);
+            });
+            properties->click();
+        }
+        for (QAbstractButton* button : dialog->findChild<QDialogButtonBox*>()->buttons())
+            if (dialog->findChild<QDialogButtonBox*>()->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                button->click();
+    });
 }
 
 PdfInfo pdfInfo(const QString& file)

@@ -4,6 +4,7 @@
 #include "ReportPrinter.h"
 #include "db.h"
 
+#include <QDialog>
 #include <QImage>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -59,6 +60,20 @@ struct PdfPrintDialog
 // Answers the page setup dialog: picks the paper by its name in the dialog's list and the
 // orientation by its button's name ("portrait", "landscape"), then OK.
 void choosePaper(QWidget* pageSetupDialog, const QString& paper, const QString& orientation);
+
+// In the page setup dialog or the printer properties: picks the paper by its name in the list, or
+// types the margins (millimetres: left, top, right, bottom) into their fields as the operator does.
+void pickPaper(QWidget* pageSetup, const QString& paper);
+void typeMargins(QWidget* pageSetup, const QList<double>& margins);
+
+// What the operator does in the printer properties (属性) of the desktop's print dialog on one
+// opening; OK there follows unless the step closed them.
+using PropertiesStep = std::function<void(QDialog& properties)>;
+
+// Answers the desktop's own print dialog as the operator does: picks the queue of that name in its
+// printer list, or without one "Print to File (PDF)" into the file; opens the printer properties
+// once for each step; then 打印.
+void answerPrintDialog(const QString& queue, const QString& file, const QList<PropertiesStep>& steps = {});
 
 // A command-line tool's exit code and output; -1 when it did not run or end within a minute.
 struct ToolRun

@@ -3,11 +3,7 @@
 #include "KeptPageSetup.h"
 #include "testsupport.h"
 
-#include <QComboBox>
 #include <QDateTime>
-#include <QDialogButtonBox>
-#include <QPrintDialog>
-#include <QPushButton>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -18,7 +14,7 @@
 
 namespace {
 
-// The print queue that scripts/setup.sh adds: CUPS with the cups-pdf backend, which writes each
+// The print queue that scripts/test-setup.sh adds: CUPS with the cups-pdf backend, which writes each
 // job as a PDF file into the folder its configuration names.
 const QString kQueue = QStringLiteral("QuorviPDF");
 const QString kCupsPdfConfig = QStringLiteral("/etc/cups/cups-pdf.conf");
@@ -67,6 +63,16 @@ QString readByOcr(const QString& file, const QTemporaryDir& work)
     return QString::fromUtf8(ocr.output).remove(QRegularExpression(QStringLiteral("\\s")));
 }
 
+// True when the page shows the form from the corner (pixels), give or take a pixel: the queue
+// centres a page on its own paper of whole points.
+bool showsFormAbout(const QImage& page, QPoint corner, const QImage& form)
+{
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (showTheSame(page.copy(QRect(corner + QPoint(dx, dy), form.size()).intersected(page.rect())), form))
+                return true;
+    return false;
+}
 
 // The first page rendered at the resolution; a lying paper that the queue fed upright is turned
 // back to lie.
@@ -74,43 +80,6 @@ QImage renderedAsItLies(const QString& file, int dpi, bool lying)
 {
     const QImage page = renderPdfPage(file, 1, dpi);
     return lying && page.height() > page.width() ? page.transformed(QTransform().rotate(90)) : page;
-}
-
-// Runs the action on the next modal window that opens over the given one.
-void whenModalOver(QWidget* below, const std::function<void(QWidget*)>& action)
-{
-    QTimer::singleShot(50, [below, action] {
-        QWidget* shown = QApplication::activeModalWidget();
-        if (shown && shown != below)
-            action(shown);
-        else
-            whenModalOver(below, action);
-    });
-}
-
-// Answers the desktop's own print dialog as the operator does: the queue picked in its printer list,
-// a paper picked in its printer properties when given, then 打印.
-void printOnTheQueue(const QString& paper)
-{
-    whenModal([paper](QWidget* shown) {
-        auto* dialog = qobject_cast<QPrintDialog*>(shown);
-        QVERIFY(dialog);
-        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
-        QVERIFY(printers && printers->findText(kQueue) >= 0);
-        printers->setCurrentIndex(printers->findText(kQueue));
-        if (!paper.isEmpty()) {
-            whenModalOver(dialog, [paper](QWidget* properties) {
-                auto* papers = properties->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
-                QVERIFY(papers && papers->findText(paper) >= 0);
-                papers->setCurrentIndex(papers->findText(paper));
-                static_cast<QDialog*>(properties)->accept();
-            });
-            dialog->findChild<QPushButton*>(QStringLiteral("properties"))->click();
-        }
-        for (QAbstractButton* button : dialog->findChild<QDialogButtonBox*>()->buttons())
-            if (dialog->findChild<QDialogButtonBox*>()->buttonRole(button) == QDialogButtonBox::AcceptRole)
-                button->click();
-    });
 }
 
 }
@@ -126,9 +95,9 @@ private slots:
     void initTestCase()
     {
         if (!runTool(QStringLiteral("lpstat"), {QStringLiteral("-r")}).output.contains("scheduler is running"))
-            QSKIP("No CUPS scheduler runs on this machine (lpstat -r); scripts/setup.sh starts one.");
+            QSKIP("No CUPS scheduler runs on this machine (lpstat -r); scripts/test-setup.sh starts one.");
         if (runTool(QStringLiteral("lpstat"), {QStringLiteral("-p"), kQueue}).exitCode != 0)
-            QSKIP("The CUPS queue QuorviPDF is missing (lpstat -p); scripts/setup.sh adds it.");
+            QSKIP("The CUPS queue QuorviPDF is missing (lpstat -p); scripts/test-setup.sh adds it.");
     }
 
     void printsTheFormOnTheQueue()
@@ -167,28 +136,38 @@ private slots:
     // The desktop's print dialog puts the queue's default paper (A4) on the printer; the job still
     // goes out on the form's own paper (241 x 140 mm, lying) without a page setup, and exactly on the
     // paper and margins that the page setup keeps with one, where the margins move the ink without
-    // scaling it. Only a paper that the operator picks in the dialog's printer properties replaces them.
+    // scaling it. The paper and the margins that the operator accepts in the dialog's printer
+    // properties hold for that print: the properties open on the kept margins, which stay when only
+    // the paper is picked there.
     void theDesktopsDialogPrintsOnTheKeptPaper_data()
     {
         QTest::addColumn<QPageLayout>("kept");
         QTest::addColumn<QString>("picked");
+        QTest::addColumn<QList<double>>("typed"); // margins typed in the properties, in mm
         QTest::addColumn<QSizeF>("points"); // the paper as it lies
         QTest::addColumn<QPoint>("margins"); // left and top, in 0.1 mm
-        QTest::newRow("no page setup") << QPageLayout() << QString() << QSizeF(683.15, 396.85) << QPoint(0, 0);
+        QTest::newRow("no page setup") << QPageLayout() << QString() << QList<double>() << QSizeF(683.15, 396.85) << QPoint(0, 0);
         QTest::newRow("A5 upright kept") << QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait, {}, QPageLayout::Millimeter)
-                                         << QString() << QSizeF(595.28, 419.53) << QPoint(0, 0);
+                                         << QString() << QList<double>() << QSizeF(595.28, 419.53) << QPoint(0, 0);
         QPageLayout custom = pageLayoutFor(QSize(2410, 1400));
         custom.setUnits(QPageLayout::Millimeter);
-        // Margins of whole pixels where the page is looked at, 100 dpi: 60 and 40 pixels.
+        // Margins of whole pixels where the page is looked at, 100 dpi: 60 and 40 pixels; typed ones
+        // 80 and 20 pixels.
         custom.setMargins(QMarginsF(15.24, 10.16, 0, 0));
-        QTest::newRow("custom 241 x 140 mm kept, margins 15.24 and 10.16 mm") << custom << QString() << QSizeF(683.15, 396.85)
-                                                                             << QPoint(152, 102);
-        QTest::newRow("A5 picked in the dialog") << custom << QStringLiteral("A5") << QSizeF(595.28, 419.53) << QPoint(0, 0);
+        const QList<double> typed{20.32, 5.08, 0, 0};
+        QTest::newRow("custom 241 x 140 mm kept, margins 15.24 and 10.16 mm")
+            << custom << QString() << QList<double>() << QSizeF(683.15, 396.85) << QPoint(152, 102);
+        QTest::newRow("A5 picked in the dialog, kept margins") << custom << QStringLiteral("A5") << QList<double>()
+                                                               << QSizeF(595.28, 419.53) << QPoint(152, 102);
+        QTest::newRow("margins typed in the dialog") << custom << QString() << typed << QSizeF(683.15, 396.85) << QPoint(203, 51);
+        QTest::newRow("A5 picked and margins typed, no page setup")
+            << QPageLayout() << QStringLiteral("A5") << typed << QSizeF(595.28, 419.53) << QPoint(203, 51);
     }
     void theDesktopsDialogPrintsOnTheKeptPaper()
     {
         QFETCH(QPageLayout, kept);
         QFETCH(QString, picked);
+        QFETCH(QList<double>, typed);
         QFETCH(QSizeF, points);
         QFETCH(QPoint, margins);
         const QString payer = QStringLiteral("洞庭湖区畜牧兽医局");
@@ -197,7 +176,15 @@ private slots:
             keepPageSetup({kQueue, kept});
         const QString job = QStringLiteral("quorvi_test_%1").arg(QDateTime::currentMSecsSinceEpoch());
         fixture.report.setJobTitle(job);
-        printOnTheQueue(picked);
+        QList<PropertiesStep> steps;
+        if (!picked.isEmpty() || !typed.isEmpty())
+            steps << [&](QDialog& properties) {
+                if (!picked.isEmpty())
+                    pickPaper(&properties, picked);
+                if (!typed.isEmpty())
+                    typeMargins(&properties, typed);
+            };
+        answerPrintDialog(kQueue, QString(), steps);
 
         fixture.report.PrintWithDialog(nullptr);
 
@@ -215,8 +202,8 @@ private slots:
         // The form at its true size from the margins' corner; nothing on the margins.
         constexpr int dpi = 100;
         const QImage printed = renderedAsItLies(file, dpi, !upright);
-        const QRect form = areaAt(QRect(margins, QSize(2410, 1400)), dpi).intersected(printed.rect());
-        QVERIFY(showTheSame(printed.copy(form), paperImage(fixture.report.pages().first(), dpi)));
+        const QRect form = areaAt(QRect(margins, QSize(2410, 1400)), dpi);
+        QVERIFY(showsFormAbout(printed, form.topLeft(), paperImage(fixture.report.pages().first(), dpi)));
         QCOMPARE(inkShare(printed, QRect(0, 0, qMax(1, form.left() - 2), printed.height())), 0.0);
         QCOMPARE(inkShare(printed, QRect(0, 0, printed.width(), qMax(1, form.top() - 2))), 0.0);
     }

@@ -1,4 +1,5 @@
 #include "KeptPageSetup.h"
+#include "PaperChoice.h"
 #include "reportfixture.h"
 #include "shell.h"
 #include "testsupport.h"
@@ -6,6 +7,9 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -45,6 +49,39 @@ bool firstSheetShows(const QString& file, QSizeF paper, const ReportPage& page)
         && showTheSame(renderPdfPage(file, 1, kDpi), paperImage(page, kDpi));
 }
 
+// True when the file's first sheet shows the page at its true size from the corner (0.1 mm), with
+// nothing printed left of it or above it.
+bool sheetShowsFrom(const QString& file, QPoint corner, const ReportPage& page)
+{
+    const QImage printed = renderPdfPage(file, 1, kDpi);
+    const QRect area = areaAt(QRect(corner, page.size()), kDpi).intersected(printed.rect());
+    return showTheSame(printed.copy(area), paperImage(page, kDpi))
+        && inkShare(printed, QRect(0, 0, qMax(1, area.left() - 2), printed.height())) == 0
+        && inkShare(printed, QRect(0, 0, printed.width(), qMax(1, area.top() - 2))) == 0;
+}
+
+// The fixture's form paper, 210 x 140 mm lying, with margins in millimetres.
+QPageLayout formPaper(const QMarginsF& margins)
+{
+    QPageLayout layout = pageLayoutFor(ReportFixture::kFormSize);
+    layout.setUnits(QPageLayout::Millimeter);
+    layout.setMargins(margins);
+    return layout;
+}
+
+// What Qt's page setup fields show: the paper, its width x height as the page lies, the
+// orientation, the margins and their unit.
+QString shownLayout(QWidget* pageSetup)
+{
+    const auto field = [pageSetup](const char* name) { return pageSetup->findChild<QDoubleSpinBox*>(QLatin1String(name)); };
+    const auto value = [&](const char* name) { return QString::number(field(name)->value()); };
+    const bool lying = pageSetup->findChild<QRadioButton*>(QStringLiteral("landscape"))->isChecked();
+    return QStringLiteral("%1 %2 x %3 %4 %5 %6 %7 %8 %9")
+        .arg(pageSetup->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"))->currentText(), value("pageWidth"), value("pageHeight"),
+             lying ? QStringLiteral("landscape") : QStringLiteral("portrait"), value("leftMargin"), value("topMargin"),
+             value("rightMargin"), value("bottomMargin"), field("leftMargin")->suffix());
+}
+
 }
 
 // Printing a report through the print dialog: what reaches the paper, in which size, order and
@@ -81,26 +118,160 @@ private slots:
         QCOMPARE(printedPages(pdf.file, fixture.report.pages()), QList<int>({1, 2, 3}));
     }
 
-    // A paper picked in the print dialog is used for that print, at the page's true size from the
-    // paper's corner, without the margins the dialog brought; the next print goes back to the form's
-    // paper.
-    void aPaperPickedInTheDialogIsUsedForThatPrint()
+    // A layout that the print dialog leaves is used for that print, its margins moving the page from
+    // the paper's corner, also where the dialog left the printer drawing within the margins; the next
+    // print goes back to the form's paper.
+    void aLayoutChosenInTheDialogIsUsedForThatPrint()
     {
         ReportFixture fixture;
         PdfPrintDialog pdf{fixture.path(QStringLiteral("out.pdf"))};
         pdf.choose = [](QPrinter& printer) {
             printer.setFullPage(false);
-            printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20)));
+            printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 10, 20, 20),
+                                              QPageLayout::Millimeter));
         };
         PrintDialogScope scope(pdf.dialog());
 
         fixture.report.PrintWithDialog(nullptr);
-        QVERIFY(firstSheetShows(pdf.file, QSizeF(595.28, 841.89), fixture.report.pages().first()));
+        QVERIFY(sameSize(pdfInfo(pdf.file).pageSize, QSizeF(595.28, 841.89)));
+        QVERIFY(sheetShowsFrom(pdf.file, QPoint(200, 100), fixture.report.pages().first()));
 
         pdf.choose = nullptr;
         QFile::remove(pdf.file);
         fixture.report.PrintWithDialog(nullptr);
         QVERIFY(firstSheetShows(pdf.file, QSizeF(595.28, 396.85), fixture.report.pages().first()));
+    }
+
+    // The desktop's own print dialog, printing into a file: its printer properties (属性) open on the
+    // layout printing has (the kept one, else the form's own paper), in millimetres whatever the
+    // locale measures in, and again so when opened after Cancel there. The paper and the margins
+    // accepted there hold for that print, moving the page without scaling it; Cancel keeps the layout.
+    void marginsAcceptedInThePrintDialogHoldForThatPrint_data()
+    {
+        QTest::addColumn<QPageLayout>("kept");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("picked"); // the paper picked in the properties
+        QTest::addColumn<QList<double>>("typed"); // the margins typed there, in mm
+        // Each opening of the properties: "ok" or "cancel" after the paper and margins, "untouched"
+        // for OK without a change.
+        QTest::addColumn<QStringList>("openings");
+        QTest::addColumn<QSizeF>("points"); // the printed paper
+        QTest::addColumn<QPoint>("margins"); // left and top, in 0.1 mm
+
+        const QPageLayout kept = formPaper(QMarginsF(15, 10, 0, 0));
+        const QList<double> typed{12.7, 25.4, 0, 0};
+        const QList<double> none;
+        const QString zh = QStringLiteral("zh_CN");
+        const QSizeF form(595.28, 396.85);
+        const QSizeF a5(595.28, 419.53); // lying, as the form lies
+        const QStringList ok{QStringLiteral("ok")};
+        QTest::newRow("properties not opened") << kept << zh << QString() << none << QStringList() << form << QPoint(150, 100);
+        QTest::newRow("margins typed, form's paper") << QPageLayout() << zh << QString() << typed << ok << form << QPoint(127, 254);
+        QTest::newRow("margins typed over kept ones") << kept << zh << QString() << QList<double>{5, 20, 3, 3} << ok << form
+                                                      << QPoint(50, 200);
+        QTest::newRow("A5 picked, margins typed") << QPageLayout() << zh << "A5" << typed << ok << a5 << QPoint(127, 254);
+        QTest::newRow("A5 picked, kept margins stay") << kept << zh << "A5" << none << ok << a5 << QPoint(150, 100);
+        QTest::newRow("margins typed where the locale measures in inches")
+            << QPageLayout() << QStringLiteral("en_US") << QString() << typed << ok << form << QPoint(127, 254);
+        QTest::newRow("A5 and margins cancelled") << kept << zh << "A5" << typed << QStringList{QStringLiteral("cancel")} << form
+                                                  << QPoint(150, 100);
+        QTest::newRow("cancelled, then OK untouched")
+            << kept << zh << "A5" << typed << QStringList{QStringLiteral("cancel"), QStringLiteral("untouched")} << form
+            << QPoint(150, 100);
+    }
+    void marginsAcceptedInThePrintDialogHoldForThatPrint()
+    {
+        QFETCH(QPageLayout, kept);
+        QFETCH(QString, locale);
+        QFETCH(QString, picked);
+        QFETCH(QList<double>, typed);
+        QFETCH(QStringList, openings);
+        QFETCH(QSizeF, points);
+        QFETCH(QPoint, margins);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        const auto localeBack = qScopeGuard([before] { QLocale::setDefault(before); });
+        ReportFixture fixture;
+        if (kept.isValid())
+            keepPageSetup({QString(), kept});
+        const QMarginsF laid = kept.margins(QPageLayout::Millimeter);
+        const QString shown = QStringLiteral("Custom 210 x 140 landscape %1 %2 %3 %4 mm")
+                                  .arg(laid.left()).arg(laid.top()).arg(laid.right()).arg(laid.bottom());
+        QList<PropertiesStep> steps;
+        for (const QString& opening : openings)
+            steps << [=](QDialog& properties) {
+                QCOMPARE(shownLayout(&properties), shown);
+                if (opening == QLatin1String("untouched"))
+                    return;
+                if (!picked.isEmpty())
+                    pickPaper(&properties, picked);
+                if (!typed.isEmpty())
+                    typeMargins(&properties, typed);
+                if (opening == QLatin1String("cancel"))
+                    properties.reject();
+            };
+        const QString file = fixture.path(QStringLiteral("out.pdf"));
+        answerPrintDialog(QString(), file, steps);
+
+        fixture.report.PrintWithDialog(nullptr);
+
+        const QSizeF printed = pdfInfo(file).pageSize;
+        QVERIFY2(sameSize(printed, points), qPrintable(QStringLiteral("%1 x %2 pt").arg(printed.width()).arg(printed.height())));
+        QVERIFY(sheetShowsFrom(file, margins, fixture.report.pages().first()));
+    }
+
+    // Every widget of Qt's dialogs that the paper choice finds by its name is there, of the kind it
+    // is taken for: in the print dialog, in its printer properties and in the page setup dialog. A
+    // Qt that names one otherwise fails here. A widget without them lacks every one.
+    void everyWidgetLookedUpIsInQtsDialogs()
+    {
+        QPrinter printer;
+        QPrintDialog dialog(&printer);
+        QCOMPARE(missingPrintDialogParts(&dialog), QStringList());
+        QStringList inProperties{QStringLiteral("not opened")};
+        whenModal([&inProperties](QWidget* properties) {
+            inProperties = missingPageSetupParts(properties);
+            properties->close();
+        });
+        dialog.findChild<QPushButton*>(QStringLiteral("properties"))->click();
+        QCOMPARE(inProperties, QStringList());
+        QPageSetupDialog pageSetup(&printer);
+        QCOMPARE(missingPageSetupParts(&pageSetup), QStringList());
+
+        QWidget bare;
+        QCOMPARE(missingPrintDialogParts(&bare), QStringList{QStringLiteral("printers")});
+        const QStringList lacking = missingPageSetupParts(&bare);
+        QCOMPARE(lacking.size(), 10);
+        QVERIFY(lacking.contains(QStringLiteral("pageSizeCombo")) && lacking.contains(QStringLiteral("leftMargin")));
+    }
+
+    // Where the print dialog lacks a widget that the paper choice looks up, as under a Qt that names
+    // it otherwise, the job still goes out on the kept paper and margins, whatever the operator did
+    // in the printer properties, and a warning names the widget.
+    void aWidgetNotFoundLeavesTheKeptPaper_data()
+    {
+        QTest::addColumn<QString>("lost");
+        for (const char* name : {"printers", "pageSizeCombo", "unitCombo", "leftMargin", "landscape"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void aWidgetNotFoundLeavesTheKeptPaper()
+    {
+        QFETCH(QString, lost);
+        ReportFixture fixture;
+        const QPageLayout kept = formPaper(QMarginsF(15, 10, 0, 0));
+        keepPageSetup({QString(), kept});
+        LostDialogPartScope scope(lost);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("has no widget named %1,").arg(lost)));
+        const QString file = fixture.path(QStringLiteral("out.pdf"));
+        answerPrintDialog(QString(), file, {[](QDialog& properties) {
+                              pickPaper(&properties, QStringLiteral("A5"));
+                              typeMargins(&properties, {12.7, 25.4, 0, 0});
+                          }});
+
+        fixture.report.PrintWithDialog(nullptr);
+
+        QVERIFY(sameSize(pdfInfo(file).pageSize, QSizeF(595.28, 396.85)));
+        QVERIFY(sheetShowsFrom(file, QPoint(150, 100), fixture.report.pages().first()));
     }
 
     // Each printed page shows what the painter draws on paper for it, at the page's true size: the
@@ -309,10 +480,7 @@ private slots:
         QFile::remove(pdf.file);
         nextRun.PrintWithDialog(nullptr);
         QVERIFY(sameSize(pdfInfo(pdf.file).pageSize, QSizeF(595.28, 841.89)));
-        const QImage printed = renderPdfPage(pdf.file, 1, kDpi);
-        const QRect page = areaAt(QRect(200, 100, 2100, 1400), kDpi);
-        QVERIFY(showTheSame(printed.copy(page.intersected(printed.rect())), paperImage(nextRun.pages().first(), kDpi)));
-        QCOMPARE(inkShare(printed, QRect(0, 0, page.left() - 2, printed.height())), 0.0);
+        QVERIFY(sheetShowsFrom(pdf.file, QPoint(200, 100), nextRun.pages().first()));
     }
 
     // 页面设置 opens on what was kept, in a later run too: the paper (a size the printer does not list
@@ -321,14 +489,14 @@ private slots:
     void thePageSetupOpensOnWhatWasKept_data()
     {
         QTest::addColumn<QPageLayout>("kept");
-        QTest::addColumn<QString>("shown"); // paper, width x height as the page lies, orientation, margins
+        QTest::addColumn<QString>("shown"); // as shownLayout() reads the fields
         QTest::newRow("A5 upright") << QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait, QMarginsF(3, 4, 5, 6),
                                                    QPageLayout::Millimeter)
-                                    << "A5 148 x 210 portrait 3 4 5 6";
+                                    << "A5 148 x 210 portrait 3 4 5 6 mm";
         QPageLayout custom = pageLayoutFor(QSize(2410, 1400));
         custom.setUnits(QPageLayout::Millimeter);
         custom.setMargins(QMarginsF(15, 10, 0, 0));
-        QTest::newRow("custom 241 x 140 mm lying") << custom << "Custom 241 x 140 landscape 15 10 0 0";
+        QTest::newRow("custom 241 x 140 mm lying") << custom << "Custom 241 x 140 landscape 15 10 0 0 mm";
     }
     void thePageSetupOpensOnWhatWasKept()
     {
@@ -342,14 +510,7 @@ private slots:
             run.LoadFromFile(fixture.templateFile);
             QString seen;
             whenModal([&seen](QWidget* dialog) {
-                const auto value = [dialog](const char* name) {
-                    return QString::number(dialog->findChild<QDoubleSpinBox*>(QLatin1String(name))->value());
-                };
-                seen = QStringLiteral("%1 %2 x %3 %4 %5 %6 %7 %8")
-                           .arg(dialog->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"))->currentText(), value("pageWidth"),
-                                value("pageHeight"),
-                                dialog->findChild<QRadioButton*>(QStringLiteral("landscape"))->isChecked() ? "landscape" : "portrait",
-                                value("leftMargin"), value("topMargin"), value("rightMargin"), value("bottomMargin"));
+                seen = shownLayout(dialog);
                 static_cast<QDialog*>(dialog)->accept();
             });
             run.printer().pageSetup(nullptr, run.reportTemplate().pageSize);

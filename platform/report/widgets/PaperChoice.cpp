@@ -6,30 +6,66 @@
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QRadioButton>
+#include <tuple>
 
 namespace {
 
-// The names that Qt gives the page setup widgets.
-const char* const kPaperList = "pageSizeCombo";
-const char* const kUnitList = "unitCombo";
-const char* const kPrinterList = "printers";
+// A widget of Qt's own dialogs, found by the object name that Qt's forms give it.
+template <class Widget>
+struct Part
+{
+    const char* name;
+};
+
+// The names as Qt 6.4.2 gives them (qt6-base-dev 6.4.2+dfsg-10; the forms qprintwidget.ui and
+// qpagesetupwidget.ui). Qt keeps them private: every name that is looked up is listed in the parts
+// below, which tst_reportprint finds in the real dialogs.
+constexpr Part<QComboBox> kPrinterList{"printers"};
+constexpr Part<QComboBox> kPaperList{"pageSizeCombo"};
+constexpr Part<QComboBox> kUnitList{"unitCombo"};
+constexpr Part<QDoubleSpinBox> kPageWidth{"pageWidth"};
+constexpr Part<QDoubleSpinBox> kPageHeight{"pageHeight"};
+constexpr Part<QDoubleSpinBox> kLeftMargin{"leftMargin"};
+constexpr Part<QDoubleSpinBox> kTopMargin{"topMargin"};
+constexpr Part<QDoubleSpinBox> kRightMargin{"rightMargin"};
+constexpr Part<QDoubleSpinBox> kBottomMargin{"bottomMargin"};
+constexpr Part<QRadioButton> kPortrait{"portrait"};
+constexpr Part<QRadioButton> kLandscape{"landscape"};
+
+constexpr std::tuple kPrintDialogParts{kPrinterList};
+constexpr std::tuple kPageSetupParts{kPaperList, kUnitList,     kPageWidth, kPageHeight, kLeftMargin,
+                                     kTopMargin, kRightMargin, kBottomMargin, kPortrait, kLandscape};
+
+QString& lostPart()
+{
+    static QString name;
+    return name;
+}
 
 template <class Widget>
-Widget* part(QWidget* pageSetup, const char* name)
+Widget* part(QWidget* dialog, Part<Widget> wanted)
 {
-    return pageSetup->findChild<Widget*>(QLatin1String(name));
+    return wanted.name == lostPart() ? nullptr : dialog->findChild<Widget*>(QLatin1String(wanted.name));
 }
 
-void setValue(QWidget* pageSetup, const char* name, double value)
+template <class... Widgets>
+QStringList missingParts(QWidget* dialog, const std::tuple<Part<Widgets>...>& parts)
 {
-    if (auto* box = part<QDoubleSpinBox>(pageSetup, name))
-        box->setValue(value);
+    QStringList missing;
+    std::apply([&](auto... each) { ((part(dialog, each) ? void() : missing.append(QLatin1String(each.name))), ...); }, parts);
+    return missing;
 }
 
-void selectData(QComboBox* list, const QVariant& data)
+// True when the dialog has every part; otherwise a warning names those it lacks.
+template <class... Widgets>
+bool hasParts(QWidget* dialog, const std::tuple<Part<Widgets>...>& parts)
 {
-    if (const int index = list ? list->findData(data) : -1; index >= 0)
-        list->setCurrentIndex(index);
+    const QStringList missing = missingParts(dialog, parts);
+    if (!missing.isEmpty())
+        qWarning("Qt's %s has no widget named %s, as Qt 6.4.2 names it: the dialog keeps Qt's own layout, and a print keeps "
+                 "the paper laid out before it",
+                 dialog->metaObject()->className(), qPrintable(missing.join(QLatin1String(", "))));
+    return missing.isEmpty();
 }
 
 // The list's entry of the paper; -1 when it lists no paper of that size.
@@ -45,15 +81,20 @@ int paperIndex(const QComboBox& papers, const QPageSize& paper)
 
 }
 
-void showPageLayout(QWidget* pageSetup, const QPageLayout& layout)
+bool showPageLayout(QWidget* pageSetup, const QPageLayout& layout)
 {
-    auto* papers = part<QComboBox>(pageSetup, kPaperList);
-    if (!papers || !layout.isValid())
-        return;
-    selectData(part<QComboBox>(pageSetup, kUnitList), QVariant::fromValue(QPageLayout::Millimeter));
+    if (!layout.isValid() || !hasParts(pageSetup, kPageSetupParts))
+        return false;
+    // Qt's widget takes another unit only as the operator's choice in the list, and reads every
+    // size and margin typed afterwards in it.
+    QComboBox* units = part(pageSetup, kUnitList);
+    if (const int millimetres = units->findData(QVariant::fromValue(QPageLayout::Millimeter)); millimetres >= 0) {
+        units->setCurrentIndex(millimetres);
+        emit units->activated(millimetres);
+    }
     const bool lying = layout.orientation() == QPageLayout::Landscape;
-    if (auto* orientation = part<QRadioButton>(pageSetup, lying ? "landscape" : "portrait"))
-        orientation->setChecked(true);
+    part(pageSetup, lying ? kLandscape : kPortrait)->setChecked(true);
+    QComboBox* papers = part(pageSetup, kPaperList);
     const int listed = paperIndex(*papers, layout.pageSize());
     // The custom entry, where the printer takes custom sizes, is the one without a paper.
     const int custom = papers->findData(QVariant());
@@ -65,38 +106,65 @@ void showPageLayout(QWidget* pageSetup, const QPageLayout& layout)
         QSizeF size = layout.pageSize().size(QPageSize::Millimeter);
         if (lying)
             size.transpose();
-        setValue(pageSetup, "pageWidth", size.width());
-        setValue(pageSetup, "pageHeight", size.height());
+        part(pageSetup, kPageWidth)->setValue(size.width());
+        part(pageSetup, kPageHeight)->setValue(size.height());
     }
     const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
-    setValue(pageSetup, "leftMargin", margins.left());
-    setValue(pageSetup, "topMargin", margins.top());
-    setValue(pageSetup, "rightMargin", margins.right());
-    setValue(pageSetup, "bottomMargin", margins.bottom());
+    part(pageSetup, kLeftMargin)->setValue(margins.left());
+    part(pageSetup, kTopMargin)->setValue(margins.top());
+    part(pageSetup, kRightMargin)->setValue(margins.right());
+    part(pageSetup, kBottomMargin)->setValue(margins.bottom());
+    return true;
+}
+
+QStringList missingPrintDialogParts(QWidget* printDialog)
+{
+    return missingParts(printDialog, kPrintDialogParts);
+}
+
+QStringList missingPageSetupParts(QWidget* pageSetup)
+{
+    return missingParts(pageSetup, kPageSetupParts);
 }
 
 PaperChoice::PaperChoice(QPrintDialog& dialog, const QPageLayout& laid) : QObject(&dialog), m_laid(laid)
 {
     dialog.installEventFilter(this);
-    if (auto* printers = part<QComboBox>(&dialog, kPrinterList))
-        connect(printers, &QComboBox::currentIndexChanged, this, [this] { m_chosen = false; });
+    m_watched = hasParts(&dialog, kPrintDialogParts);
+    if (m_watched)
+        connect(part(&dialog, kPrinterList), &QComboBox::currentIndexChanged, this, [this] { m_chosen = false; });
 }
 
 bool PaperChoice::eventFilter(QObject* watched, QEvent* event)
 {
     // The printer properties are a dialog inside the print dialog, made when they are first needed
-    // and made anew for another printer. Each opens once on the laid out paper.
-    constexpr const char* seen = "paperChoiceSeen";
+    // and made anew for another printer. Each opens on the laid out layout until the operator has
+    // accepted it once: Cancel before that puts Qt's default paper back into it.
+    constexpr const char* laidOut = "paperChoiceLaidOut";
+    constexpr const char* accepted = "paperChoiceAccepted";
     if (watched == parent() && event->type() == QEvent::ChildPolished) {
         auto* properties = qobject_cast<QDialog*>(static_cast<QChildEvent*>(event)->child());
-        if (properties && !properties->property(seen).isValid()) {
-            properties->setProperty(seen, false);
+        if (properties && !properties->property(laidOut).isValid()) {
+            properties->setProperty(laidOut, false);
             properties->installEventFilter(this);
-            connect(properties, &QDialog::finished, this, [this](int result) { m_chosen = m_chosen || result == QDialog::Accepted; });
+            connect(properties, &QDialog::finished, this, [this, properties](int result) {
+                if (result == QDialog::Accepted && properties->property(laidOut).toBool()) {
+                    properties->setProperty(accepted, true);
+                    m_chosen = m_watched;
+                } else if (!properties->property(accepted).toBool()) {
+                    properties->setProperty(laidOut, false);
+                }
+            });
         }
-    } else if (watched != parent() && event->type() == QEvent::Show && !watched->property(seen).toBool()) {
-        watched->setProperty(seen, true);
-        showPageLayout(static_cast<QWidget*>(watched), m_laid);
+    } else if (watched != parent() && event->type() == QEvent::Show && !watched->property(laidOut).toBool()) {
+        watched->setProperty(laidOut, showPageLayout(static_cast<QWidget*>(watched), m_laid));
     }
     return QObject::eventFilter(watched, event);
+}
+
+LostDialogPartScope::LostDialogPartScope(const QString& name) : m_previous(std::exchange(lostPart(), name)) {}
+
+LostDialogPartScope::~LostDialogPartScope()
+{
+    lostPart() = m_previous;
 }

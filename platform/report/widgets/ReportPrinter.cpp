@@ -66,8 +66,9 @@ QRect pageOnPaper(const QPrinter& printer, QSize pageSize)
 bool showPrintDialog(QPrinter& printer, QWidget* owner)
 {
     QPrintDialog dialog(&printer, owner);
+    // PrintShowPageSize shows the button of the printer properties (属性).
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange
-                      | QAbstractPrintDialog::PrintCollateCopies);
+                      | QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize);
     const QPageLayout laid = printer.pageLayout();
     PaperChoice paper(dialog, laid);
     if (dialog.exec() != QDialog::Accepted)
@@ -119,16 +120,10 @@ void ReportPrinter::pageSetup(QWidget* owner, QSize pageSize)
 bool ReportPrinter::choose(QWidget* owner, QSize pageSize)
 {
     layOut(pageSize);
-    const QPageLayout laid = m_printer.pageLayout();
     if (!currentPrintDialog()(m_printer, owner))
         return false;
-    const QPageLayout chosen = m_printer.pageLayout();
-    if (chosen.pageSize().isEquivalentTo(laid.pageSize()) && chosen.orientation() == laid.orientation()) {
-        layOut(pageSize);
-    } else {
-        m_printer.setPageLayout(marginlessLayout(chosen.pageSize(), chosen.orientation()));
-        m_printer.setFullPage(true);
-    }
+    // The layout that the dialog leaves, margins too, holds for this print, drawn on the full page.
+    m_printer.setFullPage(true);
     return true;
 }
 

@@ -10,13 +10,15 @@
 class QWidget;
 
 // The print dialog as printing asks it: the operator picks the printer, the page range, the copies
-// and their collation on the printer; false when the dialog was cancelled.
+// and their collation on the printer, and may lay it out for this print; false when the dialog was
+// cancelled.
 using PrintDialog = std::function<bool(QPrinter& printer, QWidget* owner)>;
 
-// The desktop's print dialog: printer, page range (no choice of the current page), copies, collate.
-// The printer keeps the paper it was laid out for, which its properties show when they open; the
-// default paper that the dialog itself puts on the printer never replaces it. Only a paper that the
-// operator accepts in the printer's properties does.
+// The desktop's print dialog: printer, its properties (属性), page range (no choice of the current
+// page), copies, collate. The printer keeps the layout it was laid out with, which its properties
+// show when they open; the default paper that the dialog itself puts on the printer never replaces
+// it. Only a layout (paper, orientation, margins) that the operator accepts in the printer's
+// properties does.
 bool showPrintDialog(QPrinter& printer, QWidget* owner);
 
 // Puts another print dialog in place of the desktop's for the life of this object, so that a test
@@ -48,10 +50,9 @@ public:
     // holds for this one.
     void pageSetup(QWidget* owner, QSize pageSize);
 
-    // Lays the printer out for pages of the size and asks the print dialog. A paper (or orientation)
-    // that the operator picked in the dialog is used for this print, without margins; otherwise the
-    // layout is laid again after OK, as the operator may have picked another printer, which brings
-    // its own margins. False when cancelled.
+    // Lays the printer out for pages of the size and asks the print dialog. The paper, orientation
+    // and margins that the operator accepted in the dialog are used for this print; the next one is
+    // laid out again. False when cancelled.
     bool choose(QWidget* owner, QSize pageSize);
 
     // Prints the pages in the chosen range, as many copies as chosen, each page at its true size
