@@ -42,11 +42,10 @@ TFormdl::TFormdl()
     setUpDialog(this, {QStringLiteral("Formdl"), QStringLiteral("用户登陆"), QSize(453, 356), 14});
 
     Label1 = named(new QLabel(QStringLiteral("用户编号"), this), QStringLiteral("Label1"));
-    ComboBox1 = named(new QComboBox(this), QStringLiteral("ComboBox1"));
+    ComboBox1 = named(new StoredNamesBox(10, this), QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(true);
     ComboBox1->setCompleter(nullptr);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    sizeApartFromItsList(ComboBox1, 10);
     wheelOnlyWithFocus(ComboBox1);
     Label2 = named(new QLabel(QStringLiteral("密码"), this), QStringLiteral("Label2"));
     Edit1 = named(new QLineEdit(this), QStringLiteral("Edit1"));

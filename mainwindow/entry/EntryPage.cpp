@@ -32,12 +32,11 @@ namespace {
 // characters and as wide as the layout gives it, whatever its list holds.
 QComboBox* comboBox(QWidget* parent, const QString& name, int rowsShown, int characters)
 {
-    auto* combo = named(new QComboBox(parent), name);
+    auto* combo = named(new StoredNamesBox(characters, parent), name);
     combo->setEditable(true);
     combo->setCompleter(nullptr);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setMaxVisibleItems(rowsShown);
-    sizeApartFromItsList(combo, characters);
     wheelOnlyWithFocus(combo);
     return combo;
 }

@@ -155,32 +155,30 @@ void showAsPassword(QLineEdit* edit)
     edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
 }
 
-void sizeApartFromItsList(QComboBox* combo, int characters)
+StoredNamesBox::StoredNamesBox(int characters, QWidget* parent) : QComboBox(parent)
 {
-    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    combo->setMinimumContentsLength(characters);
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(characters);
+}
+
+void StoredNamesBox::showPopup()
+{
     // The list drops down as wide as the box or as its view's least width, whichever is larger: that
     // least width follows the names.
-    const auto widenList = [combo] {
-        QAbstractItemView* list = combo->view();
-        const QFontMetrics metrics(list->font());
-        int widest = 0;
-        for (int row = 0; row < combo->count(); ++row)
-            widest = qMax(widest, metrics.horizontalAdvance(combo->itemText(row)));
-        constexpr int itemMargins = 16; // the item's own margins and the list's frame
-        const int scrollBar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
-        // The frame of the window that holds the list lies around it.
-        const auto* holder = qobject_cast<const QFrame*>(list->parentWidget());
-        const int frame = holder ? 2 * holder->frameWidth() : 0;
-        const QScreen* screen = combo->screen();
-        const int room = screen ? screen->availableGeometry().width() - frame : QWIDGETSIZE_MAX;
-        list->setMinimumWidth(qMin(widest + itemMargins + scrollBar, room));
-    };
-    QAbstractItemModel* names = combo->model();
-    QObject::connect(names, &QAbstractItemModel::rowsInserted, combo, widenList);
-    QObject::connect(names, &QAbstractItemModel::rowsRemoved, combo, widenList);
-    QObject::connect(names, &QAbstractItemModel::modelReset, combo, widenList);
-    QObject::connect(names, &QAbstractItemModel::dataChanged, combo, widenList);
+    QAbstractItemView* list = view();
+    const QFontMetrics metrics(list->font());
+    int widest = 0;
+    for (int row = 0; row < count(); ++row)
+        widest = qMax(widest, metrics.horizontalAdvance(itemText(row)));
+    constexpr int itemMargins = 16; // the item's own margins and the list's frame
+    const int scrollBar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    // The frame of the window that holds the list lies around it.
+    const auto* holder = qobject_cast<const QFrame*>(list->parentWidget());
+    const int frame = holder ? 2 * holder->frameWidth() : 0;
+    const QScreen* shownOn = screen();
+    const int room = shownOn ? shownOn->availableGeometry().width() - frame : QWIDGETSIZE_MAX;
+    list->setMinimumWidth(qMin(widest + itemMargins + scrollBar, room));
+    QComboBox::showPopup();
 }
 
 void wheelOnlyWithFocus(QComboBox* combo)

@@ -2,12 +2,12 @@
 
 #include "fonts.h"
 
+#include <QComboBox>
 #include <QSize>
 #include <QString>
 
 class QAbstractButton;
 class QPushButton;
-class QComboBox;
 class QDialog;
 class QLineEdit;
 class QTableView;
@@ -68,5 +68,11 @@ void wheelOnlyWithFocus(QComboBox* combo);
 // A combo box whose list holds names from stored data: its size comes from the given number of
 // characters, never from the names, so that no stored name widens the window around it, and the
 // layout gives it its width. The list it drops down is as wide as its longest name needs, within
-// the screen.
-void sizeApartFromItsList(QComboBox* combo, int characters);
+// the screen, measured only when it drops down: a list of thousands of payers is filled again at
+// every save.
+class StoredNamesBox : public QComboBox
+{
+public:
+    explicit StoredNamesBox(int characters, QWidget* parent = nullptr);
+    void showPopup() override;
+};
