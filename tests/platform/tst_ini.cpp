@@ -217,9 +217,7 @@ private slots:
     // every old line stays, the database password among them.
     void fullDiskInALockedFolderKeepsTheSettings_data()
     {
-        QTest::addColumn<LockedFolderOnFullDisk::Kind>("kind");
-        QTest::newRow("file-size limit") << LockedFolderOnFullDisk::FileSizeLimitReached;
-        QTest::newRow("no space left") << LockedFolderOnFullDisk::NoSpaceLeft;
+        LockedFolderOnFullDisk::addKindRows();
     }
     void fullDiskInALockedFolderKeepsTheSettings()
     {

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QTest>
 #include <atomic>
 #include <csignal>
 #include <fcntl.h>
@@ -114,6 +115,13 @@ void SmallDisk::fill()
     const QByteArray byte(1, 'f');
     while (filler.write(byte) > 0) {
     }
+}
+
+void LockedFolderOnFullDisk::addKindRows()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::newRow("file-size limit") << FileSizeLimitReached;
+    QTest::newRow("no space left") << NoSpaceLeft;
 }
 
 LockedFolderOnFullDisk::LockedFolderOnFullDisk(Kind kind, const QString& name, const QByteArray& older) : m_kind(kind)

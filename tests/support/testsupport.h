@@ -93,6 +93,8 @@ public:
     enum Kind { FileSizeLimitReached, NoSpaceLeft };
     LockedFolderOnFullDisk(Kind kind, const QString& name, const QByteArray& older);
     ~LockedFolderOnFullDisk();
+    // A test's data: a column "kind" and a row for each kind of full disk.
+    static void addKindRows();
     LockedFolderOnFullDisk(const LockedFolderOnFullDisk&) = delete;
     LockedFolderOnFullDisk& operator=(const LockedFolderOnFullDisk&) = delete;
 

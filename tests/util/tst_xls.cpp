@@ -418,9 +418,7 @@ private slots:
     // error names the reason and the old worksheet stays byte for byte.
     void fullDiskInALockedFolderKeepsTheOldSheet_data()
     {
-        QTest::addColumn<LockedFolderOnFullDisk::Kind>("kind");
-        QTest::newRow("file-size limit") << LockedFolderOnFullDisk::FileSizeLimitReached;
-        QTest::newRow("no space left") << LockedFolderOnFullDisk::NoSpaceLeft;
+        LockedFolderOnFullDisk::addKindRows();
     }
     void fullDiskInALockedFolderKeepsTheOldSheet()
     {
