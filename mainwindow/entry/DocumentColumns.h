@@ -27,8 +27,7 @@ struct DocumentColumn
 };
 
 // Every column of a stored form, in the order of the save's insert; loading a stored form assigns
-// the fields in this order too, so that the amounts, the total and the capitals end as the line
-// arithmetic leaves them after the last assignment.
+// the fields in this order too.
 extern const std::array<DocumentColumn, 41> DocumentColumns;
 
 // The value that the column takes from the form: the field's text as it stands or converted by the

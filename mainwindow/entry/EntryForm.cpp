@@ -8,6 +8,8 @@
 #include "errors.h"
 #include "rtl.h"
 
+#include <QScopedValueRollback>
+
 const QStringList EntryForm::PaymentMethods{QStringLiteral("现金"), QStringLiteral("支票"), QStringLiteral("信用卡"),
                                             QStringLiteral("其它")};
 
@@ -15,10 +17,15 @@ namespace {
 
 long double valueOf(const TextField& field) { return rtl::StrToFloat(field.text()); }
 
-// A line's amount: quantity × price to the fen, in the general form.
-QString amountOf(const TextField& quantity, const TextField& price)
+// A line's amount: quantity × price to the fen, in the general form. A line whose quantity and
+// price are both zero keeps the amount the operator typed there.
+void computeAmount(const TextField& quantity, const TextField& price, TextField& amount)
 {
-    return rtl::FloatToStr(RoundToFen(valueOf(quantity) * valueOf(price)));
+    const long double count = valueOf(quantity);
+    const long double each = valueOf(price);
+    if (count == 0 && each == 0 && !amount.isEmpty())
+        return;
+    amount.setText(rtl::FloatToStr(RoundToFen(count * each)));
 }
 
 void fillIfEmpty(TextField& field)
@@ -31,11 +38,19 @@ void fillIfEmpty(TextField& field)
 
 EntryForm::EntryForm()
 {
+    // While a stored form is put back, no change runs the arithmetic: it would replace the stored
+    // money with what the quantities and prices give.
+    const auto unlessLoading = [this](std::function<void()> handler) {
+        return [this, handler] {
+            if (!m_loading)
+                handler();
+        };
+    };
     for (TextField* quantityOrPrice : {&Edit29, &Edit30, &Edit31, &Edit32, &Edit33, &Edit34, &Edit35, &Edit36, &Edit40, &Edit41})
-        quantityOrPrice->onChange([this] { comjeClick(); });
+        quantityOrPrice->onChange(unlessLoading([this] { comjeClick(); }));
     for (TextField* amount : {&Edit3, &Edit4, &Edit5, &Edit6, &Edit42})
-        amount->onChange([this, amount] { amountChanged(*amount); });
-    Edit8.onChange([this] { Edit8Change(); });
+        amount->onChange(unlessLoading([this, amount] { amountChanged(*amount); }));
+    Edit8.onChange(unlessLoading([this] { Edit8Change(); }));
 }
 
 EntryForm::Line EntryForm::line(int index)
@@ -80,6 +95,15 @@ QString EntryForm::nextDocumentNumber() const
 void EntryForm::LoadDocumentToEntry()
 {
     const Query& qwycx = DemoDM->qwycx;
+    {
+        const QScopedValueRollback loading(m_loading, true);
+        putBack(qwycx);
+    }
+    Edit8Change();
+}
+
+void EntryForm::putBack(const Query& qwycx)
+{
     for (const DocumentColumn& column : DocumentColumns) {
         const QString text = qwycx.fieldByName(QLatin1String(column.name)).asString();
         if (column.kind == ColumnKind::PaymentMethod) {
@@ -130,12 +154,9 @@ void EntryForm::comjeClick()
     } catch (const Exception&) {
     }
     try {
-        Edit3.setText(amountOf(Edit29, Edit33));
-        Edit4.setText(amountOf(Edit30, Edit34));
-        Edit5.setText(amountOf(Edit31, Edit35));
-        Edit6.setText(amountOf(Edit32, Edit36));
-        Edit42.setText(amountOf(Edit40, Edit41));
-        Edit8.setText(rtl::FloatToStr(valueOf(Edit3) + valueOf(Edit4) + valueOf(Edit5) + valueOf(Edit6) + valueOf(Edit42)));
+        for (int i = 0; i < 5; ++i)
+            computeAmount(*line(i).quantity, *line(i).price, *line(i).amount);
+        Edit8.setText(rtl::FloatToStr(sumToFen()));
     } catch (const Exception&) {
     }
 }
@@ -144,14 +165,16 @@ void EntryForm::BitBtn5Click()
 {
     try {
         FillEmptyAmounts();
-        // A typed amount counts as it prints, to the fen, so that the total is the sum of the
-        // printed amounts.
-        const auto fen = [](const TextField& amount) { return RoundToFen(valueOf(amount)); };
-        const long double sum = fen(Edit3) + fen(Edit4) + fen(Edit5) + fen(Edit6) + fen(Edit42);
-        Edit8.setText(rtl::FloatToStr(sum));
+        Edit8.setText(rtl::FloatToStr(sumToFen()));
         Edit8.setText(rtl::FormatFixed(RoundToDecimals(2, double(valueOf(Edit8))), 2));
     } catch (const Exception&) {
     }
+}
+
+long double EntryForm::sumToFen() const
+{
+    const auto fen = [](const TextField& amount) { return RoundToFen(valueOf(amount)); };
+    return fen(Edit3) + fen(Edit4) + fen(Edit5) + fen(Edit6) + fen(Edit42);
 }
 
 void EntryForm::FillEmptyAmounts()

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+class Query;
+
 // The payment form on the entry page: every text of the page and the handlers that keep the
 // amounts, the total and the total in capitals following each change. The widgets of the page
 // mirror these texts; every assignment and every keystroke runs the change handlers, nested,
@@ -58,7 +60,9 @@ public:
     // next document number and the four names from the settings. The payment method, the lists
     // and the focus stay as they are.
     void BitBtn1Click();
-    // Copies the current row of the document list (qwycx) into the form, field by field.
+    // Copies the current row of the document list (qwycx) into the form, field by field, with the
+    // line arithmetic held, so that the amounts and the total are the stored ones whatever the
+    // quantities and prices; the capitals then follow the stored total.
     void LoadDocumentToEntry();
     // The payer list, from the payer units.
     void FillPayerList();
@@ -67,8 +71,9 @@ public:
 
     // Line computation (the hidden button comje): fills empty quantities, prices, amounts and the
     // total with "0", then amount := quantity × price rounded half to even to the fen (RoundToFen,
-    // as the digit boxes print it) for every line and the total := their sum, both in the general
-    // number form. Every error ends its stage silently.
+    // as the digit boxes print it) for every line with a quantity or a price, and the total := the
+    // sum of the amounts to the fen, both in the general number form. A line whose quantity and
+    // price are both zero keeps the amount typed there. Every error ends its stage silently.
     void comjeClick();
     // Sum of the amounts (the hidden button BitBtn5), each to the fen as it prints, rounded half to
     // even in the "0.00" form. Every error ends it silently.
@@ -84,6 +89,11 @@ public:
 
 private:
     QString nextDocumentNumber() const;
+    void putBack(const Query& qwycx);
+    // The five amounts, each to the fen as it prints, added up.
+    long double sumToFen() const;
     void amountChanged(const TextField& amount);
     void Edit8Change();
+
+    bool m_loading = false; // a stored form is being put back
 };

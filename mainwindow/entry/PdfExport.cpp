@@ -111,5 +111,14 @@ void ExportFormToPdf(EntryForm& form, Report& report, PdfImageList& ImageEnMView
     ExportBufferToJpeg(report, xh);
     ImageEnMView4.clear();
     AddPdfPage(ImageEnMView4, 0, xh);
-    SavePdfAndShowFolder(ImageEnMView4, form.ComboBox1.text() + QLatin1Char('_') + xh + QStringLiteral(".PDF"));
+    SavePdfAndShowFolder(ImageEnMView4, FormPdfName(form.ComboBox1.text(), xh));
+}
+
+QString FormPdfName(const QString& payer, const QString& xh)
+{
+    QString name = payer;
+    name.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QChar(0), QLatin1Char('_'));
+    const QString ending = QLatin1Char('_') + xh + QStringLiteral(".PDF");
+    const qsizetype room = fileNameLimit(ExportPdfFolder()) - QFile::encodeName(ending).size();
+    return cutToBytes(name, room) + ending;
 }

@@ -50,8 +50,13 @@ void AddPdfPage(PdfImageList& ImageEnMView4, int n, const QString& xh);
 // anything is written; so does a file that cannot be written, which leaves an older one as it was.
 void SavePdfAndShowFolder(const PdfImageList& ImageEnMView4, const QString& name);
 
+// The name of form xh's PDF in Exportpdf: payer + "_" + xh + ".PDF". A "/", which no file name
+// holds, becomes "_"; where the name would pass the folder's limit, the payer's part is cut to whole
+// characters so that it fits.
+QString FormPdfName(const QString& payer, const QString& xh);
+
 // 生成PDF文件: the form on the page into the print buffer, its page images into Exportone, and its
-// first page as the PDF payer + "_" + xh + ".PDF" in Exportpdf. An empty payer or date is refused
+// first page as the PDF FormPdfName(payer, xh) in Exportpdf. An empty payer or date is refused
 // before the folders are touched; the refusals and errors of the print buffer row end the export
 // after the folders were prepared. From then on the windows on screen repaint but take no input.
 void ExportFormToPdf(EntryForm& form, Report& report, PdfImageList& ImageEnMView4);

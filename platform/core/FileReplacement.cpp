@@ -1,5 +1,6 @@
 #include "FileReplacement.h"
 
+#include "paths.h"
 #include "permissions.h"
 
 #include <QDir>
@@ -23,13 +24,6 @@ constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxy
 
 QByteArray systemName(const QString& fileName) { return QFile::encodeName(fileName); }
 
-// The longest name, in bytes, that the file system of the folder holds.
-qsizetype nameLimitOf(const QString& folder)
-{
-    const long limit = ::pathconf(systemName(folder).constData(), _PC_NAME_MAX);
-    return limit > 0 ? limit : NAME_MAX;
-}
-
 // What the names of the file's temporary files start with: a full stop, the file's name and the
 // program's mark; six letters or digits follow. Where a name of that form would be longer than the
 // file system holds, the part taken from the file's name is cut to whole characters, so that every
@@ -37,11 +31,8 @@ qsizetype nameLimitOf(const QString& folder)
 QString temporaryStem(const QString& fileName)
 {
     const QFileInfo file(fileName);
-    const qsizetype room = nameLimitOf(file.absolutePath()) - 1 - kTemporaryMark.size() - kTemporaryLetters;
-    QString name = file.fileName();
-    while (!name.isEmpty() && systemName(name).size() > room)
-        name.chop(name.size() > 1 && name.back().isLowSurrogate() ? 2 : 1);
-    return QLatin1Char('.') + name + kTemporaryMark;
+    const qsizetype room = fileNameLimit(file.absolutePath()) - 1 - kTemporaryMark.size() - kTemporaryLetters;
+    return QLatin1Char('.') + cutToBytes(file.fileName(), room) + kTemporaryMark;
 }
 
 QString temporaryNameFor(const QString& target)

@@ -113,7 +113,16 @@ private slots:
         QTest::newRow("emptied quantity comes back as 0") << "Edit29=5;Edit29=" << "Edit29=0;Edit3=0";
         QTest::newRow("emptied price comes back as 0") << "Edit41=" << "Edit41=0";
         QTest::newRow("emptied amount stays empty, total stays") << "Edit3=7;Edit3=" << "Edit3=;Edit8=7.00";
-        QTest::newRow("quantity change overwrites typed amounts") << "Edit3=50;Edit42=8;Edit29=2" << "Edit3=0;Edit42=0;Edit8=0";
+        // An amount typed on a line without quantity and price stays; a line with either follows them.
+        QTest::newRow("quantity overwrites its own line's typed amount only") << "Edit3=50;Edit42=8;Edit29=2"
+                                                                             << "Edit3=0;Edit42=8;Edit8=8;Edit7=捌元整";
+        QTest::newRow("typed fee, then a priced line") << "Edit3=12;Edit30=3;Edit34=2"
+                                                       << "Edit3=12;Edit4=6;Edit8=18;Edit7=壹拾捌元整";
+        QTest::newRow("typed fee, then a quantity alone") << "Edit3=12;Edit30=3" << "Edit3=12;Edit4=0;Edit8=12;Edit7=壹拾贰元整";
+        QTest::newRow("typed tie counts to the fen beside a priced line") << "Edit3=0.125;Edit30=1;Edit34=1"
+                                                                          << "Edit3=0.125;Edit4=1;Edit8=1.12;Edit7=壹元壹角贰分";
+        QTest::newRow("priced line follows over its typed amount") << "Edit29=2;Edit33=5;Edit3=9;Edit41=1"
+                                                                   << "Edit3=10;Edit42=0;Edit8=10;Edit7=壹拾元整";
         QTest::newRow("amount filter drops letters") << "Edit3=1x2;Edit42=3y" << "Edit3=12;Edit42=3;Edit8=15.00";
         QTest::newRow("negative amount") << "Edit3=-5" << "Edit8=-5.00;Edit7=负伍元整";
         QTest::newRow("a lone sign stops the sum") << "Edit3=7;Edit4=-" << "Edit4=-;Edit8=7.00";

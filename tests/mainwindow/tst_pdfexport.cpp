@@ -193,38 +193,41 @@ private slots:
         QVERIFY(script->openedFolders().isEmpty());
     }
 
-    // A payer name is taken as it is, but the PDF never leaves Exportpdf: a name with a separator
-    // fails with the file error after the page images were written, and nothing is written where
-    // it leads, even where that folder exists. Dots alone and characters that other systems refuse
-    // make ordinary names here.
+    // Every payer name gives a PDF in Exportpdf: a "/" becomes "_", so that the file never leaves
+    // the folder, even where a folder of that name exists; a name too long for the file system is
+    // cut to whole characters before "_<number>.PDF". Dots alone and characters that other systems
+    // refuse make ordinary names here.
     void payerNamesAndThePdfFolder_data()
     {
         QTest::addColumn<QString>("payer");
-        QTest::addColumn<bool>("written");
-        QTest::newRow("slash") << "长沙/财政局" << false;
-        QTest::newRow("up and out") << "../出去" << false;
-        QTest::newRow("dots") << ".." << true;
-        QTest::newRow("colon, question mark") << "a:b?" << true;
-        QTest::newRow("80 chinese characters, a file name of 246 bytes")
-            << QStringLiteral("湖南省长沙市财政局非税收入征收管理").repeated(5).left(80) << true;
+        QTest::addColumn<QString>("fileName");
+        const QString office = QStringLiteral("湖南省长沙市财政局非税收入征收管理").repeated(8);
+        QTest::newRow("slash") << "长沙/财政局" << "长沙_财政局_1.PDF";
+        QTest::newRow("two offices") << "株洲/湘潭 联合办" << "株洲_湘潭 联合办_1.PDF";
+        QTest::newRow("up and out") << "../出去" << ".._出去_1.PDF";
+        QTest::newRow("dots") << ".." << ".._1.PDF";
+        QTest::newRow("colon, question mark") << "a:b?" << "a:b?_1.PDF";
+        QTest::newRow("80 chinese characters, a file name of 246 bytes") << office.left(80) << office.left(80) + "_1.PDF";
+        // 83 characters of 3 bytes and "_1.PDF" fill the 255 bytes of a name.
+        QTest::newRow("120 chinese characters, cut to 83") << office.left(120) << office.left(83) + "_1.PDF";
+        QTest::newRow("120 characters, a four-byte one across the limit")
+            << QStringLiteral("财").repeated(82) + QStringLiteral("𠀀") + QStringLiteral("财").repeated(37)
+            << QStringLiteral("财").repeated(82) + "_1.PDF";
     }
     void payerNamesAndThePdfFolder()
     {
         QFETCH(QString, payer);
-        QFETCH(bool, written);
+        QFETCH(QString, fileName);
         QVERIFY(QDir().mkpath(exportPdf(QStringLiteral("长沙"))));
         f->fillForm(payer);
         exportForm();
+        QCOMPARE(script->texts(), QStringList());
         QCOMPARE(tree(exportOne()), QStringList{"10001.jpg"});
-        const QString path = exportPdf(payer + QStringLiteral("_1.PDF"));
-        QCOMPARE(QFileInfo::exists(path), written);
-        if (written) {
-            QCOMPARE(script->texts(), QStringList());
-            QCOMPARE(pdfInfo(path).pages, 1);
-        } else {
-            QCOMPARE(script->texts(), QStringList{QStringLiteral("Cannot create file \"%1\". Invalid file name").arg(path)});
-            QVERIFY(script->openedFolders().isEmpty());
-        }
+        QStringList inFolder{fileName, "长沙/"};
+        inFolder.sort();
+        QCOMPARE(tree(exportPdf()), inFolder);
+        QCOMPARE(pdfInfo(exportPdf(fileName)).pages, 1);
+        QCOMPARE(script->openedFolders().size(), 1);
     }
 
     // Exportpdf cannot be made when a file holds its name: the PDF fails with the file error.
