@@ -159,10 +159,14 @@ private slots:
         const long double infinity = std::numeric_limits<long double>::infinity();
         QTest::newRow("tie to even") << 0.125L << (long double)0.12;
         QTest::newRow("negative tie to even") << -0.375L << (long double)-0.38;
-        QTest::newRow("decided on the double: 1.005") << 1.005L << 1.0L;
+        // Decimal rounding of the typed text, half to even, would give 2.68 and 1.02.
+        QTest::newRow("decided on the double: 2.675") << 2.675L << (long double)2.67;
+        QTest::newRow("decided on the double: 1.015") << 1.015L << (long double)1.01;
         QTest::newRow("three times 0.333") << 3 * 0.333L << 1.0L;
         QTest::newRow("three times 3.333") << 3 * 3.333L << 10.0L;
-        QTest::newRow("just below 2^52 still rounds") << 0x1p52L - 0.5L << 0x1p52L - 0.5L;
+        QTest::newRow("a large amount still rounds to the fen") << 0x1p40L + 0.125L << (long double)(0x1p40 + 0.12);
+        // Below 2^52 the value goes through the double, whose nearest neighbour lies half a yuan off.
+        QTest::newRow("just below 2^52 goes through the double") << 0x1p52L - 0.375L << 0x1p52L - 0.5L;
         QTest::newRow("2^52 and more stay") << 0x1p52L + 0.25L << 0x1p52L + 0.25L;
         QTest::newRow("far beyond the rounding's range") << 1e20L << 1e20L;
         QTest::newRow("beyond a double") << 1e400L << 1e400L;
