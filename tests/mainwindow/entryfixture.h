@@ -41,7 +41,7 @@ public:
     ProgramFolder folder;
     // The print dialog answers Cancel unless a test puts another in place; it counts its questions.
     int printDialogs = 0;
-    PrintDialogScope printDialog{[this](QPrinter&, QWidget*) {
+    PrintDialogScope printDialog{[this](QPrinter&, QPageLayout&, QWidget*) {
         ++printDialogs;
         return false;
     }};

@@ -110,14 +110,21 @@ void ReportFixture::addForm(const QString& payer)
 
 PrintDialog PdfPrintDialog::dialog()
 {
-    return [this](QPrinter& printer, QWidget*) {
+    return [this](QPrinter& printer, QPageLayout& layout, QWidget*) {
         ++asked;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(file);
         if (choose)
             choose(printer);
+        if (chosenLayout)
+            layout = *chosenLayout;
         return answer;
     };
+}
+
+void setUpOnPdfPrinter(Report& report)
+{
+    report.printer().printer().setOutputFormat(QPrinter::PdfFormat);
 }
 
 void choosePaper(QWidget* pageSetupDialog, const QString& paper, const QString& orientation)

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
+#include <optional>
 
 // A report over a small table of payment forms in a temporary SQLCipher database, laid out by a
 // template made here: a frame, the form's number, its payer in large type, and a dark block, as a
@@ -43,8 +44,8 @@ private:
 };
 
 // A print dialog that answers for the operator: it points the printer at a PDF file, lets the test
-// make the choices of the dialog (range, copies, collation) and returns the answer; it counts how
-// often it was asked.
+// make the choices of the dialog (range, copies, collation, a layout accepted in the printer
+// properties) and returns the answer; it counts how often it was asked.
 struct PdfPrintDialog
 {
     explicit PdfPrintDialog(QString file) : file(std::move(file)) {}
@@ -52,10 +53,15 @@ struct PdfPrintDialog
     QString file;
     bool answer = true;
     std::function<void(QPrinter&)> choose;
+    std::optional<QPageLayout> chosenLayout;
     int asked = 0;
 
     PrintDialog dialog();
 };
+
+// Puts the report's printer on Qt's PDF printer, for a page setup whose papers and margins are the
+// same on every machine: a desktop printer lists only its own papers and may keep margins clear.
+void setUpOnPdfPrinter(Report& report);
 
 // Answers the page setup dialog: picks the paper by its name in the dialog's list and the
 // orientation by its button's name ("portrait", "landscape"), then OK.

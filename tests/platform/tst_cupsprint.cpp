@@ -7,6 +7,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QPrinterInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
 #include <pwd.h>
@@ -18,6 +20,12 @@ namespace {
 // job as a PDF file into the folder its configuration names.
 const QString kQueue = QStringLiteral("QuorviPDF");
 const QString kCupsPdfConfig = QStringLiteral("/etc/cups/cups-pdf.conf");
+
+// Another destination than the queue, for a run where it is the user's default printer: an instance
+// of the queue, which CUPS names apart from it as it names another queue.
+const QString kAnotherDestination = kQueue + QStringLiteral("/elsewhere");
+// Names the default printer that a run of these tests was started with.
+const char* const kDefaultOfTheRun = "QUORVI_TEST_DEFAULT_PRINTER";
 
 // The folder where cups-pdf puts the jobs of the user running this test: the "Out" setting of its
 // configuration, with ${HOME} and ${USER} standing for that user's home folder and name.
@@ -98,6 +106,8 @@ private slots:
             QSKIP("No CUPS scheduler runs on this machine (lpstat -r); scripts/test-setup.sh starts one.");
         if (runTool(QStringLiteral("lpstat"), {QStringLiteral("-p"), kQueue}).exitCode != 0)
             QSKIP("The CUPS queue QuorviPDF is missing (lpstat -p); scripts/test-setup.sh adds it.");
+        if (qEnvironmentVariableIsSet(kDefaultOfTheRun))
+            QCOMPARE(QPrinterInfo::defaultPrinterName(), qEnvironmentVariable(kDefaultOfTheRun));
     }
 
     void printsTheFormOnTheQueue()
@@ -107,7 +117,7 @@ private slots:
         // The job's title names the file that cups-pdf writes, so the test finds its own job.
         const QString job = QStringLiteral("quorvi_test_%1").arg(QDateTime::currentMSecsSinceEpoch());
         int asked = 0;
-        PrintDialogScope scope([&](QPrinter& printer, QWidget*) {
+        PrintDialogScope scope([&](QPrinter& printer, QPageLayout&, QWidget*) {
             ++asked;
             printer.setPrinterName(kQueue);
             printer.setDocName(job);
@@ -206,6 +216,33 @@ private slots:
         QVERIFY(showsFormAbout(printed, form.topLeft(), paperImage(fixture.report.pages().first(), dpi)));
         QCOMPARE(inkShare(printed, QRect(0, 0, qMax(1, form.left() - 2), printed.height())), 0.0);
         QCOMPARE(inkShare(printed, QRect(0, 0, printed.width(), qMax(1, form.top() - 2))), 0.0);
+    }
+
+    // The prints above again where the default printer is another destination, as on a desktop whose
+    // default is the office's own printer: the printer starts out there and the job still goes out
+    // on the queue's paper. The other destination is the user's own default, named in the lpoptions
+    // of a home folder of the run's own; CUPS reads them once in a process, so the prints run in a
+    // process of their own. The machine's default printer is left as it is.
+    void printsTheSameWhereAnotherPrinterIsTheDefault()
+    {
+        QTemporaryDir home;
+        QVERIFY(QDir(home.path()).mkpath(QStringLiteral(".cups")));
+        QVERIFY(writeBytes(home.filePath(QStringLiteral(".cups/lpoptions")), "Default " + kAnotherDestination.toUtf8() + "\n"));
+        // The user's own print server, where one is set, serves that run too.
+        QFile::copy(QDir::home().filePath(QStringLiteral(".cups/client.conf")), home.filePath(QStringLiteral(".cups/client.conf")));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home.path());
+        // Either would name the default printer before the lpoptions do.
+        environment.remove(QStringLiteral("LPDEST"));
+        environment.remove(QStringLiteral("PRINTER"));
+        environment.insert(QLatin1String(kDefaultOfTheRun), kAnotherDestination);
+        QProcess run;
+        run.setProcessEnvironment(environment);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("printsTheFormOnTheQueue"), QStringLiteral("theDesktopsDialogPrintsOnTheKeptPaper")});
+        QVERIFY2(run.waitForFinished(240000), "the run did not end within four minutes");
+        QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0, run.readAll().constData());
     }
 };
 

@@ -302,6 +302,7 @@ private slots:
     void pageSetupFromThePreviewIsKept()
     {
         ReportFixture fixture;
+        setUpOnPdfPrinter(fixture.report);
         PdfPrintDialog pdf{fixture.path(QStringLiteral("out.pdf"))};
         PrintDialogScope scope(pdf.dialog());
         inPreview(fixture.report, [&](ReportPreview& preview) {

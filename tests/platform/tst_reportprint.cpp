@@ -125,11 +125,9 @@ private slots:
     {
         ReportFixture fixture;
         PdfPrintDialog pdf{fixture.path(QStringLiteral("out.pdf"))};
-        pdf.choose = [](QPrinter& printer) {
-            printer.setFullPage(false);
-            printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 10, 20, 20),
-                                              QPageLayout::Millimeter));
-        };
+        pdf.choose = [](QPrinter& printer) { printer.setFullPage(false); };
+        pdf.chosenLayout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 10, 20, 20),
+                                       QPageLayout::Millimeter);
         PrintDialogScope scope(pdf.dialog());
 
         fixture.report.PrintWithDialog(nullptr);
@@ -137,6 +135,7 @@ private slots:
         QVERIFY(sheetShowsFrom(pdf.file, QPoint(200, 100), fixture.report.pages().first()));
 
         pdf.choose = nullptr;
+        pdf.chosenLayout.reset();
         QFile::remove(pdf.file);
         fixture.report.PrintWithDialog(nullptr);
         QVERIFY(firstSheetShows(pdf.file, QSizeF(595.28, 396.85), fixture.report.pages().first()));
@@ -396,7 +395,7 @@ private slots:
     {
         ReportFixture fixture;
         std::optional<bool> collate;
-        PrintDialogScope scope([&](QPrinter& printer, QWidget*) {
+        PrintDialogScope scope([&](QPrinter& printer, QPageLayout&, QWidget*) {
             collate = printer.collateCopies();
             return false;
         });
@@ -425,6 +424,7 @@ private slots:
     void thePageSetupIsKeptForLaterPrints()
     {
         ReportFixture fixture;
+        setUpOnPdfPrinter(fixture.report);
         whenModal([](QWidget* dialog) { choosePaper(dialog, QStringLiteral("A5"), QStringLiteral("portrait")); });
         fixture.report.printer().pageSetup(nullptr, fixture.report.reportTemplate().pageSize);
 
@@ -458,6 +458,7 @@ private slots:
     void thePageSetupIsKeptBetweenRuns()
     {
         ReportFixture fixture;
+        setUpOnPdfPrinter(fixture.report);
         whenModal([](QWidget* dialog) { choosePaper(dialog, QStringLiteral("A5"), QStringLiteral("portrait")); });
         fixture.report.printer().pageSetup(nullptr, fixture.report.reportTemplate().pageSize);
         QVERIFY(keptPageSetupFile().startsWith(fixture.path(QStringLiteral("config/"))));
@@ -485,7 +486,7 @@ private slots:
 
     // 页面设置 opens on what was kept, in a later run too: the paper (a size the printer does not list
     // as Custom with its width and height), the orientation and the margins, though the desktop's
-    // dialog opens on the printer's default paper; OK without a change keeps them as they were.
+    // dialog opens on a paper of its list; OK without a change keeps them as they were.
     void thePageSetupOpensOnWhatWasKept_data()
     {
         QTest::addColumn<QPageLayout>("kept");
@@ -503,11 +504,12 @@ private slots:
         QFETCH(QPageLayout, kept);
         QFETCH(QString, shown);
         ReportFixture fixture;
-        keepPageSetup({QPrinter().printerName(), kept}); // the default printer, as the dialog keeps it
+        keepPageSetup({QString(), kept}); // the PDF printer, which keeps no name
         const QByteArray keptFile = readBytes(keptPageSetupFile());
         for (int opening = 0; opening < 2; ++opening) {
             Report run(fixture.data);
             run.LoadFromFile(fixture.templateFile);
+            setUpOnPdfPrinter(run);
             QString seen;
             whenModal([&seen](QWidget* dialog) {
                 seen = shownLayout(dialog);
@@ -517,6 +519,41 @@ private slots:
             QCOMPARE(seen, shown);
             QCOMPARE(readBytes(keptPageSetupFile()), keptFile);
         }
+    }
+
+    // The page setup shows the layout also where the printer holds another paper and orientation, as
+    // a printer holds what it could not take of the layout: OK without a change puts the layout
+    // itself on the printer.
+    void aLayoutShownOverAnotherOneIsTakenWhole_data()
+    {
+        QTest::addColumn<QPageLayout>("held");
+        QTest::addColumn<QPageLayout>("shown");
+        QPageLayout custom = pageLayoutFor(QSize(2410, 1400));
+        custom.setUnits(QPageLayout::Millimeter);
+        custom.setMargins(QMarginsF(15, 10, 0, 0));
+        QTest::newRow("lying 241 x 140 mm over upright A4")
+            << marginlessLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait) << custom;
+        QTest::newRow("upright A5 over the lying form paper")
+            << formPaper(QMarginsF()) << QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait, QMarginsF(3, 4, 5, 6),
+                                                     QPageLayout::Millimeter);
+    }
+    void aLayoutShownOverAnotherOneIsTakenWhole()
+    {
+        QFETCH(QPageLayout, held);
+        QFETCH(QPageLayout, shown);
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setFullPage(true);
+        QVERIFY(printer.setPageLayout(held));
+        QPageSetupDialog dialog(&printer);
+        QVERIFY(showPageLayout(&dialog, shown));
+        whenModal([](QWidget* opened) { static_cast<QDialog*>(opened)->accept(); });
+        QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+
+        const QPageLayout taken = printer.pageLayout();
+        QCOMPARE(taken.orientation(), shown.orientation());
+        QCOMPARE(taken.fullRect(QPageLayout::Millimeter).size().toSize(), shown.fullRect(QPageLayout::Millimeter).size().toSize());
+        QCOMPARE(taken.margins(QPageLayout::Millimeter), shown.margins(QPageLayout::Millimeter));
     }
 
     // A kept printer that no longer exists gives way to the default printer without a message; the

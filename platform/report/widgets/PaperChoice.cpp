@@ -92,8 +92,9 @@ bool showPageLayout(QWidget* pageSetup, const QPageLayout& layout)
         units->setCurrentIndex(millimetres);
         emit units->activated(millimetres);
     }
+    // It takes the orientation only from a click, and the printer may not hold the layout's.
     const bool lying = layout.orientation() == QPageLayout::Landscape;
-    part(pageSetup, lying ? kLandscape : kPortrait)->setChecked(true);
+    part(pageSetup, lying ? kLandscape : kPortrait)->click();
     QComboBox* papers = part(pageSetup, kPaperList);
     const int listed = paperIndex(*papers, layout.pageSize());
     // The custom entry, where the printer takes custom sizes, is the one without a paper.

@@ -13,11 +13,11 @@ class QPrintDialog;
 // layout. False, and the widget left as Qt set it, where a part of it is missing.
 bool showPageLayout(QWidget* pageSetup, const QPageLayout& layout);
 
-// Watches a print dialog for the operator's own choice of layout. Its printer properties show the
-// layout the printer was laid out with when they open; what they show counts as chosen (paper,
+// Watches a print dialog for the operator's own choice of layout. The printer properties of every
+// printer in it show the laid out layout when they open; what they show counts as chosen (paper,
 // orientation and margins) only once the operator has accepted them, and a printer picked
-// afterwards undoes it. Without a choice the printer gets back the layout it had before the dialog,
-// whatever default the dialog put on it. Where a part of the dialog is missing, no choice counts.
+// afterwards undoes it. Without a choice the print keeps the laid out layout, whatever default the
+// dialog put on the printer. Where a part of the dialog is missing, no choice counts.
 class PaperChoice : public QObject
 {
 public:

@@ -63,19 +63,19 @@ QRect pageOnPaper(const QPrinter& printer, QSize pageSize)
 
 }
 
-bool showPrintDialog(QPrinter& printer, QWidget* owner)
+bool showPrintDialog(QPrinter& printer, QPageLayout& layout, QWidget* owner)
 {
     QPrintDialog dialog(&printer, owner);
     // PrintShowPageSize shows the button of the printer properties (属性).
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange
                       | QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize);
-    const QPageLayout laid = printer.pageLayout();
-    PaperChoice paper(dialog, laid);
+    PaperChoice paper(dialog, layout);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    // OK puts the printer's default paper on the printer unless the operator chose one.
-    if (!paper.chosen())
-        printer.setPageLayout(laid);
+    // OK puts the paper of the printer's properties on the printer: the printer's default paper
+    // unless the operator chose one there.
+    if (paper.chosen())
+        layout = printer.pageLayout();
     return true;
 }
 
@@ -97,20 +97,28 @@ ReportPrinter::ReportPrinter() : m_printer(QPrinter::HighResolution)
     }
 }
 
-void ReportPrinter::layOut(QSize pageSize)
+QPageLayout ReportPrinter::layoutFor(QSize pageSize) const
 {
     if (m_chosenLayout)
-        m_printer.setPageLayout(*m_chosenLayout);
-    else if (!pageSize.isEmpty())
-        m_printer.setPageLayout(pageLayoutFor(pageSize));
+        return *m_chosenLayout;
+    return pageSize.isEmpty() ? QPageLayout() : pageLayoutFor(pageSize);
+}
+
+void ReportPrinter::layOut(const QPageLayout& layout)
+{
+    if (layout.isValid())
+        m_printer.setPageLayout(layout);
     m_printer.setFullPage(true);
 }
 
 void ReportPrinter::pageSetup(QWidget* owner, QSize pageSize)
 {
-    layOut(pageSize);
+    // The printer may hold less of the layout than it is, where its own papers or margins fall short:
+    // the dialog opens on the layout itself.
+    const QPageLayout laid = layoutFor(pageSize);
+    layOut(laid);
     QPageSetupDialog dialog(&m_printer, owner);
-    showPageLayout(&dialog, m_printer.pageLayout());
+    showPageLayout(&dialog, laid);
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_chosenLayout = m_printer.pageLayout();
@@ -119,11 +127,12 @@ void ReportPrinter::pageSetup(QWidget* owner, QSize pageSize)
 
 bool ReportPrinter::choose(QWidget* owner, QSize pageSize)
 {
-    layOut(pageSize);
-    if (!currentPrintDialog()(m_printer, owner))
+    QPageLayout layout = layoutFor(pageSize);
+    layOut(layout);
+    if (!currentPrintDialog()(m_printer, layout, owner))
         return false;
     // The layout that the dialog leaves, margins too, holds for this print, drawn on the full page.
-    m_printer.setFullPage(true);
+    layOut(layout);
     return true;
 }
 

@@ -10,16 +10,16 @@
 class QWidget;
 
 // The print dialog as printing asks it: the operator picks the printer, the page range, the copies
-// and their collation on the printer, and may lay it out for this print; false when the dialog was
-// cancelled.
-using PrintDialog = std::function<bool(QPrinter& printer, QWidget* owner)>;
+// and their collation on the printer. It opens on the layout for this print (paper, orientation,
+// margins) and leaves in it the one the operator chose there, if any; the printer is laid out with
+// it afterwards, whichever printer was picked. False when the dialog was cancelled.
+using PrintDialog = std::function<bool(QPrinter& printer, QPageLayout& layout, QWidget* owner)>;
 
 // The desktop's print dialog: printer, its properties (属性), page range (no choice of the current
-// page), copies, collate. The printer keeps the layout it was laid out with, which its properties
-// show when they open; the default paper that the dialog itself puts on the printer never replaces
-// it. Only a layout (paper, orientation, margins) that the operator accepts in the printer's
-// properties does.
-bool showPrintDialog(QPrinter& printer, QWidget* owner);
+// page), copies, collate. The properties of every printer open on the layout; the default paper
+// that the dialog itself puts on the printer never replaces it. Only a layout that the operator
+// accepts in the printer's properties does.
+bool showPrintDialog(QPrinter& printer, QPageLayout& layout, QWidget* owner);
 
 // Puts another print dialog in place of the desktop's for the life of this object, so that a test
 // can point the printer at a file and answer for the operator.
@@ -50,9 +50,9 @@ public:
     // holds for this one.
     void pageSetup(QWidget* owner, QSize pageSize);
 
-    // Lays the printer out for pages of the size and asks the print dialog. The paper, orientation
-    // and margins that the operator accepted in the dialog are used for this print; the next one is
-    // laid out again. False when cancelled.
+    // Asks the print dialog, then lays the printer that was picked out for pages of the size. The
+    // paper, orientation and margins that the operator accepted in the dialog are used for this
+    // print; the next one is laid out again. False when cancelled.
     bool choose(QWidget* owner, QSize pageSize);
 
     // Prints the pages in the chosen range, as many copies as chosen, each page at its true size
@@ -69,7 +69,12 @@ public:
     void setJobTitle(const QString& title) { m_printer.setDocName(title); }
 
 private:
-    void layOut(QSize pageSize);
+    // The layout for pages of the size: the page setup's, else the page's own paper without margins;
+    // none for no size.
+    QPageLayout layoutFor(QSize pageSize) const;
+    // Qt carries a layout to another printer only as near as that printer's own papers, so the
+    // printer that prints is laid out with it once more after the dialog has picked it.
+    void layOut(const QPageLayout& layout);
 
     QPrinter m_printer;
     std::optional<QPageLayout> m_chosenLayout;
