@@ -1097,6 +1097,41 @@ private slots:
             QCOMPARE(readTemplate(bench.file).items[Image].rect, QRect(800, 301, 200, 100));
     }
 
+    // A designer that goes while it is still shown (the program ends with it open) goes without a
+    // word, its unsaved changes dropped, while the panel's field with the focus still holds a typed
+    // value that it takes on leaving.
+    void designerGoesWhileShownWithAFieldBeingEdited_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("左, not yet confirmed") << "X" << "250";
+        QTest::newRow("字号, not yet confirmed") << "FontSize" << "16";
+        QTest::newRow("文字") << "Text" << "abc";
+        QTest::newRow("字体") << "FontFamily" << "Sans";
+    }
+    void designerGoesWhileShownWithAFieldBeingEdited()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        Bench bench;
+        const QByteArray before = readBytes(bench.file);
+        auto designer = openDesigner(bench);
+        designer->scene()->selectOnly(Payer);
+        QTest::keyClick(designer->view(), Qt::Key_Down); // an unsaved change
+        auto* edited = child<QWidget>(designer.get(), qPrintable(field));
+        edited->setFocus();
+        QTest::keyClick(edited, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edited, typed);
+        QCOMPARE(QApplication::focusWidget(), edited);
+        shell::Script script;
+
+        designer.reset();
+
+        QVERIFY(script.boxes().isEmpty());
+        QCOMPARE(readBytes(bench.file), before);
+        QCOMPARE(bench.report.reportTemplate(), sampleTemplate());
+    }
+
     void dataViewShowsTheBufferRows()
     {
         Bench bench;

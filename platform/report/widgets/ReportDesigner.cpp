@@ -78,6 +78,16 @@ ReportDesigner::ReportDesigner(Report& report, Query& data, QWidget* owner)
     connectDocument();
 }
 
+ReportDesigner::~ReportDesigner()
+{
+    // A designer that goes while shown hides only in ~QDialog, after the document and the rows:
+    // the field with the focus then still tells of its value as it loses the focus, and the undo
+    // stack tells of its steps as the document clears it. The designer hears none of it any more.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
+    m_document.undoStack()->disconnect(this);
+}
+
 QAction* ReportDesigner::addTool(QBoxLayout* row, const QString& name, const QString& caption, const QString& tip,
                                  std::function<void()> action, const QKeySequence& shortcut)
 {

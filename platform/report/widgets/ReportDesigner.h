@@ -23,7 +23,8 @@ class Report;
 // of the data set's rows in the fields, and saving to the template's file. Ctrl+A selects every
 // item. The page has the keys when the designer opens and once a selection is made on it, so that
 // the arrows move the selection at once; Ctrl+Z and Ctrl+Y undo and redo the designer's steps also
-// in the panel's fields. Closing with unsaved changes asks whether to save.
+// in the panel's fields. Closing with unsaved changes asks whether to save; a designer that goes
+// while still shown (the program ends with it open) drops them without a word.
 class ReportDesigner : public QDialog
 {
     Q_OBJECT
@@ -31,6 +32,7 @@ class ReportDesigner : public QDialog
 public:
     // Reads the data set's rows and columns (opening it when it is closed) to show and offer them.
     ReportDesigner(Report& report, Query& data, QWidget* owner);
+    ~ReportDesigner() override;
 
     DesignDocument& document() { return m_document; }
     DesignScene* scene() const { return m_scene; }
