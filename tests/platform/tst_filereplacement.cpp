@@ -479,8 +479,12 @@ private slots:
         QVERIFY(secondWriter.open());
         others << QFileInfo(secondWriter.temporaryFileName()).fileName();
         FileReplacement::removeStaleTemporaries(target);
+        // Both lists in one order: the folder's lists letters without regard to case, and the second
+        // writer's random letters may sort either way against "AbCd1".
+        QStringList left = filesIn(m_dir.path());
+        left.sort();
         others.sort();
-        QCOMPARE(filesIn(m_dir.path()), others);
+        QCOMPARE(left, others);
     }
 
     // Only the temporary files of killed replacements go: hidden, the file's own name, the program's
