@@ -2,9 +2,11 @@
 
 #include "DataMod.h"
 #include "Global.h"
+#include "busyinput.h"
 #include "dl.h"
 #include "fonts.h"
 #include "formmain.h"
+#include "guard.h"
 #include "shell.h"
 #include "widgets.h"
 
@@ -37,8 +39,13 @@ int RunProgram()
     loadToolkitTranslations();
     registerSongFont();
     enterClicksFocusedButton();
-    GlobalSettings = new TGlobal;
+    showBusyCursorWhileFilesWait();
     shell::setApplicationTitle(kApplicationTitle);
+    // Settings that cannot be read (another program holds the file) end the program before anything
+    // is typed, and before its end could write other settings over them.
+    guarded([] { GlobalSettings = new TGlobal; });
+    if (!GlobalSettings)
+        return 1;
     DemoDM = new TDemoDM; // before the main window, whose grids show its lists
     Formmain = new TFormmain;
     Formdl = new TFormdl;

@@ -7,7 +7,9 @@
 class TGlobal
 {
 public:
-    TGlobal();   // works out the file name, removes what killed writes of the file left and reads the settings
+    // Works out the file name, removes what killed writes of the file left and reads the settings.
+    // Raises fileInUseError where another program holds the file's lock beyond the wait.
+    TGlobal();
     ~TGlobal();  // writes the settings; an error shows in the default error box
 
     TGlobal(const TGlobal&) = delete;
@@ -15,8 +17,9 @@ public:
 
     void LoadSettings();
     // Writes all fifteen keys in order into section "Judge", with one replacement of the file.
-    // Raises EInOutError "Unable to write to <file>" and the reason when it cannot be written; the file
-    // then stays as it was.
+    // Raises EInOutError "Unable to write to <file>" and the reason when it cannot be written, and
+    // fileInUseError where another program holds its lock beyond the wait; the file then stays as
+    // it was (see FileReplacement for a write in place that fails after it began).
     void SaveSettings();
 
     // The settings file of an executable: its name without a trailing ".exe", plus ".ini",

@@ -15,7 +15,11 @@ using XlsHandle = XlsFile*;
 // Creates the file. Raises EInOutError naming the file and the reason when it cannot be created;
 // an existing file of that name is replaced only when XlsEnd completes. In a folder that refuses
 // new files (one without write bits, or one the user may not write to) an existing file with write
-// bits is written in place instead, so a failed write leaves it incomplete.
+// bits is written in place instead, under the file's lock from XlsBegin to XlsEnd: where another
+// program holds that lock beyond the wait, XlsBegin raises that the file is in use. A write in
+// place refused before it begins (a full disk, the file-size limit) leaves the file as it was; one
+// that fails after it began (a copy-on-write file system run full) or is killed can leave it
+// incomplete, and its error says that it may be.
 XlsHandle XlsBegin(const QString& fileName);
 // Writes EOF and closes the file. Raises EInOutError when the file cannot be written.
 void XlsEnd(XlsHandle handle);

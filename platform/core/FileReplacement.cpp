@@ -1,5 +1,6 @@
 #include "FileReplacement.h"
 
+#include "filelock.h"
 #include "paths.h"
 #include "permissions.h"
 
@@ -98,14 +99,6 @@ bool writeAll(int descriptor, const char* bytes, qint64 size, qint64 offset = -1
     return true;
 }
 
-// Takes the lock on the whole file, waiting while another process holds it. Where the file system
-// has no such locks, there is nothing to wait for.
-void lockWhole(int descriptor, int operation)
-{
-    while (::flock(descriptor, operation) != 0 && errno == EINTR) {
-    }
-}
-
 // Reads the file from its start to its end; false, with errno set, when a read fails.
 bool readAll(int descriptor, QByteArray& content)
 {
@@ -124,14 +117,14 @@ bool readAll(int descriptor, QByteArray& content)
     }
 }
 
-// Reads the file under a shared lock; 0, or the system's reason.
+// Reads the file under a shared lock; 0, or the system's reason: filelock::kHeldByAnother where
+// another program held the file beyond the wait.
 int readLocked(const QString& fileName, QByteArray& content)
 {
     const int descriptor = ::open(systemName(fileName).constData(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0)
         return errno;
-    lockWhole(descriptor, LOCK_SH);
-    const int error = readAll(descriptor, content) ? 0 : errno;
+    const int error = filelock::lockWhole(descriptor, LOCK_SH) && readAll(descriptor, content) ? 0 : errno;
     ::close(descriptor);
     return error;
 }
@@ -226,10 +219,7 @@ bool FileReplacement::openBeside()
 bool FileReplacement::openInPlace()
 {
     m_descriptor = ::open(systemName(m_target).constData(), O_RDWR | O_CLOEXEC);
-    if (m_descriptor < 0)
-        return fail(errno);
-    lockWhole(m_descriptor, LOCK_EX);
-    return true;
+    return (m_descriptor >= 0 && filelock::lockWhole(m_descriptor, LOCK_EX)) || fail(errno);
 }
 
 bool FileReplacement::readOldContent(QByteArray& content)
@@ -279,10 +269,16 @@ bool FileReplacement::commitInPlace()
 {
     const qint64 length = m_inPlaceContent.size();
     struct stat old{};
-    if (::fstat(m_descriptor, &old) != 0 || !withinFileSizeLimit(length) || !claimRoom(m_descriptor, old.st_size, length))
+    // The write covers the old length too: blanks go over the rest of a longer old content, and
+    // beyond the file-size limit even an old byte cannot be written again.
+    if (::fstat(m_descriptor, &old) != 0 || !withinFileSizeLimit(qMax<qint64>(length, old.st_size))
+        || !claimRoom(m_descriptor, old.st_size, length))
         return fail(errno);
-    // The new content and blanks over the rest of the old one in a single write, so that the file
-    // never holds a mix of old and new text; then the cut to the new length drops the blanks.
+    // The new content and blanks over the rest of the old one in a single write, which a kill does
+    // not cut within the first page of memory (4 KB): a file of one page never holds a mix of old and
+    // new text. Then the cut to the new length drops the blanks. From here on a failure can leave
+    // the file incomplete.
+    m_overwriting = true;
     const qint64 oldRest = qMax<qint64>(0, qint64(old.st_size) - length);
     const QByteArray bytes = m_inPlaceContent + QByteArray(oldRest, ' ');
     if (!writeAll(m_descriptor, bytes.constData(), bytes.size(), 0) || ::fsync(m_descriptor) != 0)
@@ -297,8 +293,12 @@ bool FileReplacement::commitInPlace()
 
 bool FileReplacement::fail(int error)
 {
-    if (m_error.isEmpty())
+    if (m_error.isEmpty()) {
+        m_inUse = error == filelock::kHeldByAnother;
         m_error = qt_error_string(error);
+        if (m_overwriting)
+            m_error += QStringLiteral("; the file may now be incomplete");
+    }
     drop();
     return false;
 }
@@ -326,7 +326,18 @@ void FileReplacement::removeStaleTemporaries(const QString& fileName)
             removeUnlessHeld(folder.filePath(name));
 }
 
-bool readWholeFile(const QString& fileName, QByteArray& content) { return readLocked(fileName, content) == 0; }
+EInOutError FileReplacement::failure(const EInOutError& otherwise) const
+{
+    return m_inUse ? fileInUseError(m_fileName) : otherwise;
+}
+
+bool readWholeFile(const QString& fileName, QByteArray& content)
+{
+    const int error = readLocked(fileName, content);
+    if (error == filelock::kHeldByAnother)
+        throw fileInUseError(fileName);
+    return error == 0;
+}
 
 void writeWholeFile(const QString& fileName, const char* bytes, qint64 size)
 {

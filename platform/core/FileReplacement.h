@@ -27,11 +27,19 @@ public:
     // Where a folder refuses new files (no write bits, or the system refuses the temporary file), an
     // existing file with write bits may be written in place. From open() until its last byte is on
     // the disk, the write holds an exclusive lock on the file, so that writes of other processes
-    // wait, and so do readers that take the shared lock (readWholeFile). The new content is
-    // gathered until commit(); the room it needs beyond the old length is claimed first, and only
-    // then are the old bytes overwritten and the file cut to the new content's length. A disk
-    // without that room refuses the write with the file untouched. A write killed midway leaves a
-    // whole text, the old or the new one, followed by blanks, which the next write drops.
+    // wait, and so do readers that take the shared lock (readWholeFile); a lock that another
+    // program holds is waited for at most filelock::kLockWait. The new content is gathered until
+    // commit(); the room it needs beyond the old length is claimed first, and the file-size limit
+    // is checked against the longer of the old and the new length, and only then are the old bytes
+    // overwritten (the new content and blanks over the rest of the old one, in one write) and the
+    // file cut to the new content's length. A disk without that room, and a limit below either
+    // length, refuse the write with the file untouched.
+    // Killed amid that write, a file of one page (4 KB: a settings file) is left whole, the old text
+    // or the new one followed by blanks, which the next write drops; a longer file (a worksheet) can
+    // be left with the new content's start and the old one's end, or cut short. A copy-on-write file
+    // system (btrfs) needs new room even to overwrite old bytes: where it runs full midway, the
+    // write fails and leaves the file incomplete. An error that comes after the first old byte
+    // changed says that the file may now be incomplete.
     enum class InPlace { Never, WhereFolderRefuses };
 
     explicit FileReplacement(QString fileName, InPlace inPlace = InPlace::Never);
@@ -39,7 +47,8 @@ public:
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
 
-    // Starts the replacement; false, with the reason, when the file cannot be written.
+    // Starts the replacement; false, with the reason, when the file cannot be written, and where
+    // another program holds the lock of a file written in place beyond the wait (inUse()).
     bool open();
     // The file's content before this write, for a write that changes it; empty where there is no
     // such file. Where the file is written in place, it is read under the write's own lock, so that
@@ -57,10 +66,17 @@ public:
     // The temporary file that holds what has been written so far, for a check of the new content
     // before commit(); empty where the file is written in place or nothing is open.
     const QString& temporaryFileName() const { return m_temporary; }
-    // The system's reason for the first failure; empty while there is none.
+    // The system's reason for the first failure, followed by "; the file may now be incomplete"
+    // where it came after the first old byte of a file written in place changed; empty while there
+    // is none.
     const QString& errorString() const { return m_error; }
+    // Whether the first failure was another program holding the file's lock beyond the wait.
+    bool inUse() const { return m_inUse; }
+    // The error to raise for the failure: that another program uses the file, where it does, else
+    // the given one.
+    EInOutError failure(const EInOutError& otherwise) const;
     // The file error of the action ("create", "write"): the file's name and that reason.
-    EInOutError error(const QString& action) const { return fileError(action, m_fileName, m_error); }
+    EInOutError error(const QString& action) const { return failure(fileError(action, m_fileName, m_error)); }
     // How many bytes of the new content have been written.
     qint64 written() const { return m_written; }
 
@@ -82,11 +98,14 @@ private:
     int m_descriptor = -1;
     QByteArray m_inPlaceContent; // written in place: the new content, gathered until commit()
     qint64 m_written = 0;
+    bool m_overwriting = false; // written in place: the first old byte may have changed
+    bool m_inUse = false;
     QString m_error;
 };
 
 // Reads the whole file under a shared lock, so that a write in place is never seen half done; false
-// when the file cannot be read.
+// when the file cannot be read. Raises fileInUseError where another program holds the file's lock
+// beyond the wait.
 bool readWholeFile(const QString& fileName, QByteArray& content);
 
 // Writes the bytes as the whole new content of the file, through a FileReplacement. Raises

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QString>
 #include <exception>
 
@@ -60,6 +61,12 @@ inline EInOutError fileError(const QString& action, const QString& fileName, con
 inline EInOutError fileError(const QString& action, const QFileDevice& file)
 {
     return fileError(action, file.fileName(), file.errorString());
+}
+
+// The error of a file that another program kept locked for longer than the program waits for it.
+inline EInOutError fileInUseError(const QString& fileName)
+{
+    return EInOutError(QStringLiteral("文件“%1”正被另一个程序使用，请稍后再试。").arg(QFileInfo(fileName).absoluteFilePath()));
 }
 
 // Throws the silent cancellation.

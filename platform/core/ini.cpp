@@ -148,7 +148,8 @@ QString IniFile::readString(const QString& section, const QString& key, const QS
                             gbk::InvalidBytes invalid) const
 {
     QByteArray content;
-    readWholeFile(m_fileName, content); // a missing or unreadable file reads as an empty one
+    // A missing or unreadable file reads as an empty one; one that another program holds raises.
+    readWholeFile(m_fileName, content);
     const QList<QByteArray> lines = IniText::parse(content).lines;
     const SectionRange range = findSection(lines, gbk::encode(section));
     if (range.header < 0)
@@ -167,7 +168,9 @@ void IniFile::writeStrings(const QString& section, const QList<KeyValue>& values
     // content is read under the write's lock, so that reading, changing and writing the file is one
     // step that no other process's write comes into.
     FileReplacement file(m_fileName, FileReplacement::InPlace::WhereFolderRefuses);
-    const auto failure = [&] { return EInOutError(QStringLiteral("Unable to write to %1\n%2").arg(m_fileName, file.errorString())); };
+    const auto failure = [&] {
+        return file.failure(EInOutError(QStringLiteral("Unable to write to %1\n%2").arg(m_fileName, file.errorString())));
+    };
     QByteArray old;
     if (!file.open() || !file.readOldContent(old))
         throw failure();

@@ -1,9 +1,11 @@
 #include "busyinput.h"
 
+#include "filelock.h"
 #include "shell.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <optional>
 
 namespace {
 
@@ -86,3 +88,14 @@ bool BusyInputScope::eventFilter(QObject* watched, QEvent* event)
 BusyCursor::BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 
 BusyCursor::~BusyCursor() { QApplication::restoreOverrideCursor(); }
+
+void showBusyCursorWhileFilesWait()
+{
+    filelock::setWaitIndicator([](bool waiting) {
+        static std::optional<BusyCursor> cursor;
+        if (waiting)
+            cursor.emplace();
+        else
+            cursor.reset();
+    });
+}

@@ -38,3 +38,7 @@ struct BusyCursor
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
+
+// From now on the hour-glass shows while a read or write of a file waits for another program's
+// lock on it.
+void showBusyCursorWhileFilesWait();

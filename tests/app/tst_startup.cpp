@@ -147,6 +147,34 @@ private slots:
         QCOMPARE(readBytes(folder.iniFile()), before);
     }
 
+    // Another program holds the settings file at the start: after the wait the program says that the
+    // file is in use and ends, before the login and without writing settings over the file.
+    void heldSettingsFileEndsTheStart()
+    {
+        ProgramFolder folder(true, false);
+        const QByteArray before("[Judge]\nss_czy=007\n");
+        QVERIFY(writeBytes(folder.iniFile(), before));
+        const HeldLock lock(folder.iniFile());
+        QVERIFY(lock.held());
+        shell::Script script;
+        bool dialogShown = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (QApplication::activeModalWidget() == Formdl && Formdl) {
+                dialogShown = true;
+                Formdl->BitBtn2->click();
+            }
+        });
+        watch.start(20);
+        QCOMPARE(RunProgram(), 1);
+        QVERIFY(!dialogShown);
+        QVERIFY(!GlobalSettings);
+        QCOMPARE(script.boxes().size(), 1);
+        QCOMPARE(script.boxes().first().kind, shell::Box::Error);
+        QCOMPARE(script.boxes().first().text, QStringLiteral("文件“%1”正被另一个程序使用，请稍后再试。").arg(folder.iniFile()));
+        QCOMPARE(readBytes(folder.iniFile()), before);
+    }
+
     // A database file that is missing, empty or holds other bytes: the login says "data error",
     // the start-up action says it again, and the program ends with its settings written. The file
     // is left as it was.

@@ -117,6 +117,43 @@ private slots:
         }
     }
 
+    // Another program holds the settings file when 确定 is pressed: after the wait the login says
+    // that the file is in use and stays open, as for a settings file that cannot be written. Once
+    // the holder lets go, 确定 logs in; 退出 ends the program.
+    void heldSettingsFileHoldsTheLoginBack_data()
+    {
+        QTest::addColumn<bool>("quit");
+        QTest::newRow("let go, then 确定") << false;
+        QTest::newRow("退出") << true;
+    }
+    void heldSettingsFileHoldsTheLoginBack()
+    {
+        QFETCH(bool, quit);
+        ProgramFolder folder;
+        const QByteArray before("[Judge]\nss_czy=007\n");
+        QVERIFY(writeBytes(folder.iniFile(), before));
+        shell::Script script;
+        Formdl->open();
+        {
+            const HeldLock lock(folder.iniFile());
+            QVERIFY(lock.held());
+            typeAndEnter(QStringLiteral("005"), QStringLiteral("1"));
+        }
+        QCOMPARE(script.texts(), QStringList{QStringLiteral("文件“%1”正被另一个程序使用，请稍后再试。").arg(folder.iniFile())});
+        QVERIFY(Formdl->isVisible());
+        QCOMPARE(readBytes(folder.iniFile()), before);
+        if (quit) {
+            Formdl->BitBtn2->click();
+            QVERIFY(shell::terminateRequested());
+            QVERIFY(!Formdl->isVisible());
+        } else {
+            typeAndEnter(QStringLiteral("005"), QStringLiteral("1"));
+            QCOMPARE(Formdl->result(), int(QDialog::Accepted));
+            QVERIFY(readBytes(folder.iniFile()).startsWith("[Judge]\nss_czy=005\n"));
+        }
+        QCOMPARE(script.boxes().size(), 1);
+    }
+
     void manyFailuresThenSuccess()
     {
         ProgramFolder folder;

@@ -3,6 +3,7 @@
 #include "QueryPage.h"
 #include "entryfixture.h"
 #include "shell.h"
+#include "testsupport.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -161,6 +162,26 @@ private slots:
         QCOMPARE(f->count("wy_jkdwb"), 0);
         QCOMPARE(f->printDialogs, 0);
         QCOMPARE(f->form().Edit14.text(), QStringLiteral("备注")); // no new document
+    }
+
+    // Another program holds the settings file, where 保存 first keeps the names of the form: after
+    // the wait the save says that the file is in use and ends before anything is stored or printed.
+    void heldSettingsFileStoresNothing()
+    {
+        f->page().ccbb1->setChecked(true);
+        fillForm(QStringLiteral("5"));
+        QVERIFY(writeBytes(f->folder.iniFile(), "[Judge]\nss_czy=005\n"));
+        const QString before = storedForms();
+        const HeldLock lock(f->folder.iniFile());
+        QVERIFY(lock.held());
+
+        const QList<shell::Box> boxes = save();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.first().kind, shell::Box::Error);
+        QCOMPARE(boxes.first().text, QStringLiteral("文件“%1”正被另一个程序使用，请稍后再试。").arg(f->folder.iniFile()));
+        QCOMPARE(storedForms(), before);
+        QCOMPARE(f->printDialogs, 0);
+        QCOMPARE(f->form().Edit14.text(), QStringLiteral("备注"));
     }
 
     void savingAStoredNumberReplacesItUnderANewKey()

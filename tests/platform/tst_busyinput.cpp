@@ -1,11 +1,14 @@
 #include "busyinput.h"
+#include "filelock.h"
 #include "testsupport.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QTimer>
 #include <QSpontaneKeyEvent>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -121,6 +124,28 @@ private slots:
         QCOMPARE(act(dialog, QStringLiteral("click")), 1);
         QCOMPARE(act(dialog, QStringLiteral("keys")), 2);
         QCOMPARE(act(window, QStringLiteral("click")), 0);
+    }
+
+    // While a read waits for another program's lock on its file, the hour-glass shows; once the wait
+    // is over, the windows' own cursor is back.
+    void busyCursorWhileAFileWaits()
+    {
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QStringLiteral("quorvi.ini"));
+        QVERIFY(writeBytes(name, "[Judge]\n"));
+        showBusyCursorWhileFilesWait();
+        const filelock::WaitIndicator busyCursor = filelock::setWaitIndicator({});
+        QList<int> cursors; // the shape over the windows after each call, -1 for their own
+        filelock::setWaitIndicator([&](bool waiting) {
+            busyCursor(waiting);
+            cursors << (QGuiApplication::overrideCursor() ? int(QGuiApplication::overrideCursor()->shape()) : -1);
+        });
+        const auto restore = qScopeGuard([&] { filelock::setWaitIndicator(busyCursor); });
+        const HeldLock lock(name);
+        QVERIFY(lock.held());
+        QByteArray content;
+        QVERIFY(!raisedBy([&] { readWholeFile(name, content); }).isEmpty());
+        QCOMPARE(cursors, QList<int>({int(Qt::WaitCursor), -1}));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "FileReplacement.h"
+#include "filelock.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -16,6 +17,7 @@
 
 Q_DECLARE_METATYPE(FileReplacement::InPlace)
 Q_DECLARE_METATYPE(LockedFolderOnFullDisk::Kind)
+Q_DECLARE_METATYPE(HeldLock::Kind)
 
 namespace {
 
@@ -303,6 +305,141 @@ private slots:
         QCOMPARE(disk.names(), QStringList{QStringLiteral("list.xls")});
     }
 
+    // A write in place checks the file-size limit against the longer of the old and the new length
+    // before the first old byte changes: beyond the limit even an old byte cannot be written again,
+    // so a shorter content over a longer file would leave the old file's end behind it. The file is
+    // either written whole or left byte for byte.
+    void sizeLimitLeavesAFileWrittenInPlaceWholeOrAsItWas_data()
+    {
+        QTest::addColumn<int>("oldLength");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("shorter, limit below the old length") << 9000 << 300 << 4096 << false;
+        QTest::newRow("shorter, limit at the old length") << 9000 << 300 << 9000 << true;
+        QTest::newRow("as long, limit below both") << 5000 << 5000 << 4096 << false;
+        QTest::newRow("longer, limit below the new length") << 300 << 9000 << 4096 << false;
+        QTest::newRow("longer, limit at the new length") << 300 << 9000 << 9000 << true;
+    }
+    void sizeLimitLeavesAFileWrittenInPlaceWholeOrAsItWas()
+    {
+        QFETCH(int, oldLength);
+        QFETCH(int, length);
+        QFETCH(int, limit);
+        QFETCH(bool, written);
+        const QString name = path(QStringLiteral("quorvi.ini"));
+        const QByteArray older = "[Judge]\nss_czy=" + QByteArray(oldLength - 30, 'o') + "\n[Tail]\nk=1\n";
+        const QByteArray content = "[Judge]\nss_czy=ceo\n" + QByteArray(length - 19, 'n');
+        QVERIFY(writeBytes(name, older));
+        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+        FileReplacement file(name, FileReplacement::InPlace::WhereFolderRefuses);
+        bool committed;
+        {
+            const FileSizeLimit fullDisk{rlim_t(limit)};
+            committed = file.open() && file.write(content) && file.commit();
+        }
+        QCOMPARE(committed, written);
+        QCOMPARE(file.errorString(), written ? QString() : QStringLiteral("File too large"));
+        QCOMPARE(readBytes(name), written ? content : older);
+    }
+
+    // A copy-on-write file system that runs full midway through a write in place: the error says
+    // that the file may now be incomplete.
+    void writeInPlaceFailingMidwaySaysTheFileMayBeIncomplete()
+    {
+        const QString name = path(QStringLiteral("list.xls"));
+        QVERIFY(writeBytes(name, QByteArray(20000, 'o')));
+        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+        FileReplacement file(name, FileReplacement::InPlace::WhereFolderRefuses);
+        bool committed;
+        {
+            const CopyOnWriteFullDisk fullDisk;
+            committed = file.open() && file.write(QByteArray(12000, 'n')) && file.commit();
+        }
+        QVERIFY(!committed);
+        QCOMPARE(file.error(QStringLiteral("write")).message(),
+                 QStringLiteral("Cannot write file \"%1\". No space left on device; the file may now be incomplete").arg(name));
+    }
+
+    // Another program holding the file's lock, as a copy of the program stopped amid a write holds
+    // it: readers wait for an exclusive lock and writers for any, at most the wait, then the file is
+    // in use; nothing of it changes, and the wait is shown for as long as it lasts. A write beside
+    // the file takes the shared lock only to read the old content.
+    void lockHeldByAnotherProgram_data()
+    {
+        QTest::addColumn<HeldLock::Kind>("holder");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("read, exclusive holder") << HeldLock::Exclusive << "read" << true;
+        QTest::newRow("read, shared holder") << HeldLock::Shared << "read" << false;
+        QTest::newRow("write in place, exclusive holder") << HeldLock::Exclusive << "write in place" << true;
+        QTest::newRow("write in place, shared holder") << HeldLock::Shared << "write in place" << true;
+        QTest::newRow("write beside, exclusive holder") << HeldLock::Exclusive << "write beside" << true;
+        QTest::newRow("write beside, shared holder") << HeldLock::Shared << "write beside" << false;
+    }
+    void lockHeldByAnotherProgram()
+    {
+        QFETCH(HeldLock::Kind, holder);
+        QFETCH(QString, operation);
+        QFETCH(bool, refused);
+        const QString name = path(QStringLiteral("quorvi.ini"));
+        QVERIFY(writeBytes(name, "old"));
+        if (operation == QLatin1String("write in place"))
+            QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+        QList<bool> shown;
+        const auto indicator = filelock::setWaitIndicator([&](bool waiting) { shown << waiting; });
+        const auto restore = qScopeGuard([&] { filelock::setWaitIndicator(indicator); });
+        const HeldLock lock(name, holder);
+        QVERIFY(lock.held());
+        QString error;
+        try {
+            QByteArray content;
+            if (operation == QLatin1String("read")) {
+                QVERIFY(readWholeFile(name, content));
+                QCOMPARE(content, QByteArray("old"));
+            } else {
+                FileReplacement file(name, FileReplacement::InPlace::WhereFolderRefuses);
+                if (!file.open() || !file.readOldContent(content) || !file.write(content + " and new") || !file.commit()) {
+                    QVERIFY(file.inUse());
+                    throw file.error(QStringLiteral("write"));
+                }
+            }
+        } catch (const EInOutError& raised) {
+            error = raised.message();
+        }
+        QCOMPARE(error, refused ? QStringLiteral("文件“%1”正被另一个程序使用，请稍后再试。").arg(name) : QString());
+        QCOMPARE(shown, refused ? QList<bool>({true, false}) : QList<bool>());
+        QCOMPARE(readBytes(name), QByteArray(refused || operation == QLatin1String("read") ? "old" : "old and new"));
+        QCOMPARE(filesIn(m_dir.path()), QStringList{QStringLiteral("quorvi.ini")});
+    }
+
+    // A lock let go within the wait is taken: the read or the write goes on.
+    void lockLetGoWithinTheWaitIsTaken_data()
+    {
+        QTest::addColumn<bool>("read");
+        QTest::newRow("read") << true;
+        QTest::newRow("write in place") << false;
+    }
+    void lockLetGoWithinTheWaitIsTaken()
+    {
+        QFETCH(bool, read);
+        const QString name = path(QStringLiteral("quorvi.ini"));
+        QVERIFY(writeBytes(name, "old"));
+        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+        HeldLock lock(name);
+        QVERIFY(lock.held());
+        lock.letGoAfter(std::chrono::milliseconds(200));
+        QByteArray content;
+        if (read) {
+            QVERIFY(readWholeFile(name, content));
+        } else {
+            FileReplacement file(name, FileReplacement::InPlace::WhereFolderRefuses);
+            QVERIFY2(file.open() && file.readOldContent(content) && file.write(content + " and new") && file.commit(),
+                     qPrintable(file.errorString()));
+        }
+        QCOMPARE(readBytes(name), QByteArray(read ? "old" : "old and new"));
+    }
+
     // Every name that the system holds can be written, up to its longest (255 bytes here): the
     // temporary file takes as much of the name as fits beside the program's mark, cut to whole
     // characters. What killed writes of such a file left is removed; nothing else is, the temporary
@@ -343,8 +480,12 @@ private slots:
         QVERIFY(secondWriter.open());
         others << QFileInfo(secondWriter.temporaryFileName()).fileName();
         FileReplacement::removeStaleTemporaries(target);
+        // Both lists in one order: the folder's lists letters without regard to case, and the second
+        // writer's random letters may sort either way against "AbCd1".
+        QStringList left = filesIn(m_dir.path());
+        left.sort();
         others.sort();
-        QCOMPARE(filesIn(m_dir.path()), others);
+        QCOMPARE(left, others);
     }
 
     // Only the temporary files of killed replacements go: hidden, the file's own name, the program's

@@ -362,6 +362,59 @@ private slots:
         QCOMPARE(settings.jsry, QStringLiteral("张三"));
     }
 
+    // The operator's code of 9,000 characters replaced by "ceo" under a file-size limit below the old
+    // file's size, where the settings can only be written in place: the save says so and the file
+    // stays byte for byte, instead of keeping the old file's end after the new settings. Without
+    // the limit the next save writes the file whole.
+    void shorterSettingsUnderASizeLimitKeepTheOldFile()
+    {
+        const QByteArray older = "[Judge]\nss_czy=" + QByteArray(9000, '7') + "\n[Tail]\nk=1\n";
+        writeIni(older);
+        const LockedFolder locked(m_dir.path(), iniFile());
+        shell::Script script; // the write at the end shows its error in a box
+        TGlobal settings;
+        settings.ss_czy = QStringLiteral("ceo");
+        {
+            const FileSizeLimit fullDisk(4096);
+            QCOMPARE(raisedBy([&] { settings.SaveSettings(); }), QStringLiteral("Unable to write to %1\nFile too large").arg(iniFile()));
+        }
+        QCOMPARE(readIni(), older);
+        settings.SaveSettings();
+        QVERIFY(readIni().startsWith("[Judge]\nss_czy=ceo\nstr_zg=\n"));
+        QVERIFY(readIni().endsWith("[Tail]\nk=1\n"));
+        QCOMPARE(readIni().count('7'), 0);
+    }
+
+    // Another program holds the settings file, as a copy of the program stopped amid a save does:
+    // after the wait, the start, a save and the end each say that the file is in use, and it stays as
+    // it was; written in place where the folder refuses new files, else beside it.
+    void heldSettingsFileIsInUse_data()
+    {
+        QTest::addColumn<bool>("folderRefusesNewFiles");
+        QTest::newRow("written in place") << true;
+        QTest::newRow("written beside") << false;
+    }
+    void heldSettingsFileIsInUse()
+    {
+        QFETCH(bool, folderRefusesNewFiles);
+        const QByteArray older = "[Judge]\nss_czy=007\n[Database]\nPassword=secret\n";
+        writeIni(older);
+        std::optional<LockedFolder> locked;
+        if (folderRefusesNewFiles)
+            locked.emplace(m_dir.path(), iniFile());
+        const QString inUse = QStringLiteral("文件“%1”正被另一个程序使用，请稍后再试。").arg(iniFile());
+        shell::Script script;
+        auto settings = std::make_unique<TGlobal>(); // read before the file is held
+        const HeldLock lock(iniFile());
+        QVERIFY(lock.held());
+        QCOMPARE(raisedBy([] { TGlobal(); }), inUse);
+        settings->ss_czy = QStringLiteral("008");
+        QCOMPARE(raisedBy([&] { settings->SaveSettings(); }), inUse);
+        settings.reset(); // the end
+        QCOMPARE(script.texts(), QStringList{inUse});
+        QCOMPARE(readIni(), older);
+    }
+
     void newFileStartsWithTheSection()
     {
         TGlobal().SaveSettings();

@@ -1,6 +1,7 @@
 #include "testsupport.h"
 
 #include "errors.h"
+#include "filelock.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,11 +10,14 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTest>
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <ctime>
@@ -76,6 +80,56 @@ extern "C" int fallocate(int descriptor, int mode, off_t offset, off_t length)
         return -1;
     }
     return int(::syscall(SYS_fallocate, descriptor, mode, offset, length));
+}
+
+namespace {
+std::atomic<int> copyOnWriteFullDisks{0};
+constexpr off_t kCopyOnWriteRoom = 4096;
+}
+
+CopyOnWriteFullDisk::CopyOnWriteFullDisk() { ++copyOnWriteFullDisks; }
+CopyOnWriteFullDisk::~CopyOnWriteFullDisk() { --copyOnWriteFullDisks; }
+
+// Takes the place of the C library's pwrite in the executable.
+extern "C" ssize_t pwrite(int descriptor, const void* bytes, size_t size, off_t offset)
+{
+    struct stat status{};
+    if (copyOnWriteFullDisks > 0 && ::fstat(descriptor, &status) == 0 && offset < status.st_size) {
+        if (offset >= kCopyOnWriteRoom) {
+            errno = ENOSPC;
+            return -1;
+        }
+        size = std::min(size, size_t(kCopyOnWriteRoom - offset));
+    }
+    return ssize_t(::syscall(SYS_pwrite64, descriptor, bytes, size, offset));
+}
+
+HeldLock::HeldLock(const QString& fileName, Kind kind)
+    : m_descriptor(::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC)),
+      m_wait(filelock::setWaitForTests(std::chrono::milliseconds(300)))
+{
+    if (m_descriptor >= 0 && ::flock(m_descriptor, (kind == Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+        ::close(m_descriptor);
+        m_descriptor = -1;
+    }
+}
+
+HeldLock::~HeldLock()
+{
+    if (m_letGo.joinable())
+        m_letGo.join();
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
+    filelock::setWaitForTests(m_wait);
+}
+
+void HeldLock::letGoAfter(std::chrono::milliseconds delay)
+{
+    filelock::setWaitForTests(filelock::kLockWait);
+    m_letGo = std::thread([descriptor = std::exchange(m_descriptor, -1), delay] {
+        std::this_thread::sleep_for(delay);
+        ::close(descriptor);
+    });
 }
 
 SmallDisk::SmallDisk()
@@ -156,12 +210,7 @@ QString LockedFolderOnFullDisk::write(const std::function<void()>& write)
     std::optional<FileSizeLimit> limit;
     if (m_kind == FileSizeLimitReached)
         limit.emplace(rlim_t(QFileInfo(m_fileName).size()));
-    try {
-        write();
-    } catch (const Exception& error) {
-        return error.message();
-    }
-    return {};
+    return raisedBy(write);
 }
 
 QStringList LockedFolderOnFullDisk::names() const
@@ -232,14 +281,20 @@ WriteOverOlderFile writeOverOlderFile(const QString& fileName, bool fullDisk, co
         std::optional<FileSizeLimit> fullDiskLimit;
         if (fullDisk)
             fullDiskLimit.emplace(limit);
-        try {
-            write();
-        } catch (const Exception& error) {
-            outcome.error = error.message();
-        }
+        outcome.error = raisedBy(write);
     }
     outcome.leftovers = stale.mistakes();
     return outcome;
+}
+
+QString raisedBy(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const Exception& error) {
+        return error.message();
+    }
+    return {};
 }
 
 bool writeBytes(const QString& name, const QByteArray& bytes)

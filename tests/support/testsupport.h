@@ -10,9 +10,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <sys/resource.h>
+#include <thread>
 
 // Runs an action on the next modal window that opens (from a zero-time timer), so that a test can
 // call a function that shows a dialog with exec() and answer the dialog from inside it.
@@ -60,6 +62,45 @@ public:
     ~FallocateRefusal();
     FallocateRefusal(const FallocateRefusal&) = delete;
     FallocateRefusal& operator=(const FallocateRefusal&) = delete;
+};
+
+// While it lives, writes in this process over bytes that a file already holds find no room beyond
+// its first 4 KB, as on a copy-on-write file system (btrfs) that has run full: such a file system
+// needs new room even to write old bytes again, and a write stops midway with "No space left on
+// device" after the part it found room for. Every test executable's calls of pwrite go through
+// this stand-in, which passes them on to the system otherwise.
+class CopyOnWriteFullDisk
+{
+public:
+    CopyOnWriteFullDisk();
+    ~CopyOnWriteFullDisk();
+    CopyOnWriteFullDisk(const CopyOnWriteFullDisk&) = delete;
+    CopyOnWriteFullDisk& operator=(const CopyOnWriteFullDisk&) = delete;
+};
+
+// The lock on a whole file, exclusive or shared, held through an opening of the file of its own, as
+// another program holds it (a copy of the program stopped amid a write, or "flock -x <file> sleep
+// 600"). While it lives the program waits 0.3 seconds for a lock, not 10, so that tests do not wait
+// long for each lock they hold.
+class HeldLock
+{
+public:
+    enum Kind { Exclusive, Shared };
+    explicit HeldLock(const QString& fileName, Kind kind = Exclusive);
+    ~HeldLock();
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+
+    // Whether the lock was taken.
+    bool held() const { return m_descriptor >= 0; }
+    // Lets go of the lock from another thread once the delay has passed; meanwhile the program
+    // waits for locks as long as it does outside tests.
+    void letGoAfter(std::chrono::milliseconds delay);
+
+private:
+    int m_descriptor;
+    std::chrono::milliseconds m_wait; // the program's wait before
+    std::thread m_letGo;
 };
 
 // A folder on a disk of its own, a small tmpfs mounted where only this process sees it, that can be
@@ -156,6 +197,9 @@ inline const QByteArray kOlderFile = "the older file";
 // once over the same older file), so that only its last bytes find no room.
 WriteOverOlderFile writeOverOlderFile(const QString& fileName, bool fullDisk, const std::function<void()>& write,
                                       const QByteArray& older = kOlderFile);
+
+// Runs the action; the message of the program's error that it raised, empty when it raised none.
+QString raisedBy(const std::function<void()>& action);
 
 // Makes the file hold exactly the bytes; false when it cannot be written.
 bool writeBytes(const QString& name, const QByteArray& bytes);

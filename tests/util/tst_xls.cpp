@@ -351,18 +351,23 @@ private slots:
                  QStringList{QStringLiteral("list.xls")});
     }
 
-    // Written beside it, the existing file stays as it was; written in place, it cannot.
+    // A file-size limit below the old file or the new sheet: the write is refused and the existing
+    // file stays as it was, also written in place, where the limit is checked against the longer of
+    // the old file and the new sheet before the first old byte changes.
     void failedWriteIsReported_data()
     {
         QTest::addColumn<QString>("folder");
         QTest::addColumn<bool>("folderRefusesNewFiles");
-        QTest::newRow("beside the file") << QStringLiteral("full") << false;
-        QTest::newRow("in place") << QStringLiteral("full-in-place") << true;
+        QTest::addColumn<int>("rows");
+        QTest::newRow("beside the file") << QStringLiteral("full") << false << 100;
+        QTest::newRow("in place") << QStringLiteral("full-in-place") << true << 100;
+        QTest::newRow("in place, a sheet shorter than the old file") << QStringLiteral("shorter-in-place") << true << 1;
     }
     void failedWriteIsReported()
     {
         QFETCH(QString, folder);
         QFETCH(bool, folderRefusesNewFiles);
+        QFETCH(int, rows);
         const QByteArray old = QByteArray("old contents ").repeated(400);
         const QString fileName = fileInNewFolder(folder, old, QFile::ReadOwner | QFile::WriteOwner);
         std::optional<RefusingFolder> refusing;
@@ -371,19 +376,29 @@ private slots:
         QString message;
         {
             const FileSizeLimit fullDisk(1024);
-            try {
+            message = raisedBy([&] {
                 XlsHandle handle = XlsBegin(fileName);
-                for (int row = 0; row < 100; ++row)
+                for (int row = 0; row < rows; ++row)
                     XlsWriteLabel(handle, row, 0, QString(100, QChar(0x4E2D)));
                 XlsEnd(handle);
-            } catch (const EInOutError& error) {
-                message = error.message();
-            }
+            });
         }
         QCOMPARE(message, QStringLiteral("Cannot write file \"%1\". File too large").arg(fileName));
         QCOMPARE(QDir(path(folder)).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("list.xls")});
-        if (!folderRefusesNewFiles)
-            QCOMPARE(readBytes(fileName), old);
+        QCOMPARE(readBytes(fileName), old);
+    }
+
+    // An existing sheet in a folder that refuses new files, which another program holds: after the
+    // wait XlsBegin says that the file is in use, and the file stays as it was.
+    void heldFileInRefusingFolderIsInUse()
+    {
+        const QString fileName = fileInNewFolder(QStringLiteral("held"), "old contents", QFile::ReadOwner | QFile::WriteOwner);
+        const RefusingFolder refusing(path(QStringLiteral("held")));
+        const HeldLock lock(fileName);
+        QVERIFY(lock.held());
+        QCOMPARE(raisedBy([&] { XlsEnd(XlsBegin(fileName)); }),
+                 QStringLiteral("文件“%1”正被另一个程序使用，请稍后再试。").arg(fileName));
+        QCOMPARE(readBytes(fileName), QByteArray("old contents"));
     }
 
     // A sheet written over an older file, or cut short by a full disk that has no room for the last
