@@ -5,6 +5,7 @@
 #include "Passwords.h"
 #include "Schema.h"
 #include "environment.h"
+#include "errors.h"
 #include "guard.h"
 #include "shell.h"
 #include "widgetevents.h"
@@ -149,7 +150,15 @@ void TFormdl::BitBtn1Click()
         return;
     }
     GlobalSettings->ss_czy = code;
-    GlobalSettings->SaveSettings();
+    try {
+        GlobalSettings->SaveSettings();
+    } catch (const EInOutError& error) {
+        // The operator is known: only remembering the code waits for the other program, and the
+        // next write of the settings stores it. A settings file that cannot be written stops here.
+        if (!error.fileInUse())
+            throw;
+        shell::showError(error.message());
+    }
     m_loggedIn = true;
     accept();
 }

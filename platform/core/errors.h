@@ -48,7 +48,13 @@ public:
 // A file that cannot be created, read or written.
 class EInOutError : public Exception
 {
-    using Exception::Exception;
+public:
+    explicit EInOutError(QString message, bool inUse = false) : Exception(std::move(message)), m_inUse(inUse) {}
+    // True where another program kept the file locked for longer than the program waits for it.
+    bool fileInUse() const { return m_inUse; }
+
+private:
+    bool m_inUse;
 };
 
 // The error of a file that cannot be opened, created, read or written, in the framework's form:
@@ -66,7 +72,8 @@ inline EInOutError fileError(const QString& action, const QFileDevice& file)
 // The error of a file that another program kept locked for longer than the program waits for it.
 inline EInOutError fileInUseError(const QString& fileName)
 {
-    return EInOutError(QStringLiteral("文件“%1”正被另一个程序使用，请稍后再试。").arg(QFileInfo(fileName).absoluteFilePath()));
+    return EInOutError(QStringLiteral("文件“%1”正被另一个程序使用，请稍后再试。").arg(QFileInfo(fileName).absoluteFilePath()),
+                       true);
 }
 
 // Throws the silent cancellation.

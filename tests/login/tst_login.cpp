@@ -117,41 +117,48 @@ private slots:
         }
     }
 
-    // Another program holds the settings file when 确定 is pressed: after the wait the login says
-    // that the file is in use and stays open, as for a settings file that cannot be written. Once
-    // the holder lets go, 确定 logs in; 退出 ends the program.
-    void heldSettingsFileHoldsTheLoginBack_data()
+    // The settings file refuses the write of the code at 确定. Held by another program, the login
+    // says after the wait that the file is in use and logs in: only remembering the code has to wait,
+    // and the next write stores it. A file that cannot be written keeps the dialog open; 退出 then
+    // ends the program.
+    void settingsFileRefusesTheCode_data()
     {
-        QTest::addColumn<bool>("quit");
-        QTest::newRow("let go, then 确定") << false;
-        QTest::newRow("退出") << true;
+        QTest::addColumn<bool>("held");
+        QTest::newRow("held by another program") << true;
+        QTest::newRow("cannot be written") << false;
     }
-    void heldSettingsFileHoldsTheLoginBack()
+    void settingsFileRefusesTheCode()
     {
-        QFETCH(bool, quit);
+        QFETCH(bool, held);
         ProgramFolder folder;
+        const QString ini = folder.iniFile();
         const QByteArray before("[Judge]\nss_czy=007\n");
-        QVERIFY(writeBytes(folder.iniFile(), before));
+        QVERIFY(writeBytes(ini, before));
         shell::Script script;
         Formdl->open();
-        {
-            const HeldLock lock(folder.iniFile());
+        if (held) {
+            const HeldLock lock(ini);
             QVERIFY(lock.held());
             typeAndEnter(QStringLiteral("005"), QStringLiteral("1"));
+        } else {
+            QVERIFY(QFile::setPermissions(ini, QFileDevice::ReadOwner));
+            typeAndEnter(QStringLiteral("005"), QStringLiteral("1"));
+            QVERIFY(QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         }
-        QCOMPARE(script.texts(), QStringList{QStringLiteral("文件“%1”正被另一个程序使用，请稍后再试。").arg(folder.iniFile())});
-        QVERIFY(Formdl->isVisible());
-        QCOMPARE(readBytes(folder.iniFile()), before);
-        if (quit) {
+        QCOMPARE(script.boxes().size(), 1);
+        QCOMPARE(script.texts().first(), held ? QStringLiteral("文件“%1”正被另一个程序使用，请稍后再试。").arg(ini)
+                                              : QStringLiteral("Unable to write to %1\nPermission denied").arg(ini));
+        QCOMPARE(readBytes(ini), before);
+        QCOMPARE(Formdl->isVisible(), !held);
+        if (held) {
+            QCOMPARE(Formdl->result(), int(QDialog::Accepted));
+            GlobalSettings->SaveSettings();
+            QVERIFY(readBytes(ini).startsWith("[Judge]\nss_czy=005\n"));
+        } else {
             Formdl->BitBtn2->click();
             QVERIFY(shell::terminateRequested());
             QVERIFY(!Formdl->isVisible());
-        } else {
-            typeAndEnter(QStringLiteral("005"), QStringLiteral("1"));
-            QCOMPARE(Formdl->result(), int(QDialog::Accepted));
-            QVERIFY(readBytes(folder.iniFile()).startsWith("[Judge]\nss_czy=005\n"));
         }
-        QCOMPARE(script.boxes().size(), 1);
     }
 
     void manyFailuresThenSuccess()
