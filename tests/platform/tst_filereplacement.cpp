@@ -265,22 +265,25 @@ private slots:
 
     // Where the folder refuses new files and the disk has no room for a longer content, the write in
     // place is refused before the first old byte changes, also where the file system has no
-    // fallocate and the room is claimed by writing past the old end; a content that fits in the room
-    // the old one takes is still written.
+    // fallocate and the room is claimed by writing past the old end. A content that fits in the room
+    // the old one takes is still written: a shorter one, and on the full disk a longer one that stays
+    // within the old file's last page, whose room is claimed without a byte more of the disk.
     void fullDiskLeavesAFileWrittenInPlace_data()
     {
-        QTest::addColumn<LockedFolderOnFullDisk::Kind>("kind");
+        using Disk = LockedFolderOnFullDisk;
+        QTest::addColumn<Disk::Kind>("kind");
         QTest::addColumn<bool>("fallocate");
         QTest::addColumn<int>("length");
         QTest::addColumn<bool>("written");
         for (const bool fallocate : {true, false}) {
             const char* system = fallocate ? "" : ", without fallocate";
-            for (const auto kind : {LockedFolderOnFullDisk::FileSizeLimitReached, LockedFolderOnFullDisk::NoSpaceLeft}) {
-                const char* disk = kind == LockedFolderOnFullDisk::NoSpaceLeft ? "no space left" : "file-size limit";
-                QTest::addRow("%s, longer%s", disk, system) << kind << fallocate << 10000 << false;
-                QTest::addRow("%s, shorter%s", disk, system) << kind << fallocate << 10 << true;
-            }
+            QTest::addRow("file-size limit, longer%s", system) << Disk::FileSizeLimitReached << fallocate << 10000 << false;
+            QTest::addRow("no space left, longer%s", system) << Disk::NoSpaceLeft << fallocate << 10000 << false;
+            QTest::addRow("no space left, longer within the last page%s", system) << Disk::NoSpaceLeft << fallocate << 4000 << true;
         }
+        // A shorter content claims no room, with or without fallocate.
+        QTest::addRow("file-size limit, shorter") << Disk::FileSizeLimitReached << true << 10 << true;
+        QTest::addRow("no space left, shorter") << Disk::NoSpaceLeft << true << 10 << true;
     }
     void fullDiskLeavesAFileWrittenInPlace()
     {
@@ -480,12 +483,8 @@ private slots:
         QVERIFY(secondWriter.open());
         others << QFileInfo(secondWriter.temporaryFileName()).fileName();
         FileReplacement::removeStaleTemporaries(target);
-        // Both lists in one order: the folder's lists letters without regard to case, and the second
-        // writer's random letters may sort either way against "AbCd1".
-        QStringList left = filesIn(m_dir.path());
-        left.sort();
         others.sort();
-        QCOMPARE(left, others);
+        QCOMPARE(filesIn(m_dir.path()), others);
     }
 
     // Only the temporary files of killed replacements go: hidden, the file's own name, the program's
