@@ -48,7 +48,8 @@ public:
     FileReplacement& operator=(const FileReplacement&) = delete;
 
     // Starts the replacement; false, with the reason, when the file cannot be written, and where
-    // another program holds the lock of a file written in place beyond the wait (inUse()).
+    // another program holds the lock of a file written in place beyond the wait (error() then says
+    // so).
     bool open();
     // The file's content before this write, for a write that changes it; empty where there is no
     // such file. Where the file is written in place, it is read under the write's own lock, so that
@@ -70,8 +71,6 @@ public:
     // where it came after the first old byte of a file written in place changed; empty while there
     // is none.
     const QString& errorString() const { return m_error; }
-    // Whether the first failure was another program holding the file's lock beyond the wait.
-    bool inUse() const { return m_inUse; }
     // The error to raise for the failure: that another program uses the file, where it does, else
     // the given one.
     EInOutError failure(const EInOutError& otherwise) const;

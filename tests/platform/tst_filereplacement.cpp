@@ -402,12 +402,11 @@ private slots:
                 QCOMPARE(content, QByteArray("old"));
             } else {
                 FileReplacement file(name, FileReplacement::InPlace::WhereFolderRefuses);
-                if (!file.open() || !file.readOldContent(content) || !file.write(content + " and new") || !file.commit()) {
-                    QVERIFY(file.inUse());
+                if (!file.open() || !file.readOldContent(content) || !file.write(content + " and new") || !file.commit())
                     throw file.error(QStringLiteral("write"));
-                }
             }
         } catch (const EInOutError& raised) {
+            QVERIFY(raised.fileInUse());
             error = raised.message();
         }
         QCOMPARE(error, refused ? QStringLiteral("文件“%1”正被另一个程序使用，请稍后再试。").arg(name) : QString());
