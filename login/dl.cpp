@@ -22,17 +22,23 @@ TFormdl* Formdl = nullptr;
 
 namespace {
 
-// Opens the connection; on failure says "data error" and asks the program to end.
+// Opens the connection; on failure says "data error" and asks the program to end. The key is read
+// from the settings file: when another program holds that file, the message names it instead, so
+// that the operator knows what to close before starting again.
 bool openConnectionOrEnd()
 {
     try {
         DemoDM->OpenConnection(environment::programFolder(), DatabasePassword(GlobalSettings->IniFileName));
         return true;
-    } catch (const Exception&) {
-        shell::showMessage(QStringLiteral("data error"));
-        shell::terminate();
-        return false;
+    } catch (const Exception& error) {
+        const auto* inOut = dynamic_cast<const EInOutError*>(&error);
+        if (inOut && inOut->fileInUse())
+            shell::showError(inOut->message());
+        else
+            shell::showMessage(QStringLiteral("data error"));
     }
+    shell::terminate();
+    return false;
 }
 
 }

@@ -23,6 +23,11 @@ class TestLogin : public QObject
     }
 
     // Shows the dialog as the start-up does, types code and password, presses Enter in the password.
+    static QString inUseMessage(const QString& fileName)
+    {
+        return QStringLiteral("文件“%1”正被另一个程序使用，请稍后再试。").arg(fileName);
+    }
+
     static void typeAndEnter(const QString& code, const QString& password)
     {
         Formdl->ComboBox1->setEditText(code);
@@ -146,7 +151,7 @@ private slots:
             QVERIFY(QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         }
         QCOMPARE(script.boxes().size(), 1);
-        QCOMPARE(script.texts().first(), held ? QStringLiteral("文件“%1”正被另一个程序使用，请稍后再试。").arg(ini)
+        QCOMPARE(script.texts().first(), held ? inUseMessage(ini)
                                               : QStringLiteral("Unable to write to %1\nPermission denied").arg(ini));
         QCOMPARE(readBytes(ini), before);
         QCOMPARE(Formdl->isVisible(), !held);
@@ -263,6 +268,22 @@ private slots:
         shell::Script script;
         QVERIFY(!LoginAndConnect());
         QCOMPARE(script.texts().count(QStringLiteral("data error")), 2);
+    }
+
+    // The key is read from the settings file when the dialog opens. Held there by another program,
+    // the file is named in place of "data error", at both attempts, and the program ends.
+    void settingsFileHeldAtOpeningIsNamed()
+    {
+        ProgramFolder folder;
+        DemoDM->democnn.close();
+        QVERIFY(writeBytes(folder.iniFile(), "[Judge]\nss_czy=005\n"));
+        const HeldLock lock(folder.iniFile());
+        QVERIFY(lock.held());
+        shell::Script script;
+        QVERIFY(!LoginAndConnect());
+        QCOMPARE(script.texts(), QStringList(2, inUseMessage(folder.iniFile())));
+        QVERIFY(shell::terminateRequested());
+        QVERIFY(!Formdl->isVisible());
     }
 };
 
