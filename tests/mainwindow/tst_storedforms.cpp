@@ -56,19 +56,24 @@ class TestStoredForms : public QObject
         return texts;
     }
 
-    // The stored money to the fen, as the digit boxes print it and a save stores it.
-    static QStringList toFen(const StoredMoney& lines, double hjje)
+    // The stored amounts and total as texts: as stored, or to the fen, as the digit boxes print them
+    // and a save stores them.
+    enum class Money { AsStored, ToFen };
+    static QStringList moneyTexts(const StoredMoney& lines, double hjje, Money money)
     {
+        const auto text = [money](double value) {
+            return rtl::FloatToStr(money == Money::ToFen ? RoundToFen(value) : value);
+        };
         QStringList texts;
         for (const StoredLine& line : lines)
-            texts << rtl::FloatToStr(RoundToFen(line.je));
-        return texts << rtl::FloatToStr(RoundToFen(hjje));
+            texts << text(line.je);
+        return texts << text(hjje);
     }
 
     // What the print buffer holds for the stored money: a zero amount of line 5 prints nothing.
     static QStringList buffered(const StoredMoney& lines, double hjje)
     {
-        QStringList texts = toFen(lines, hjje);
+        QStringList texts = moneyTexts(lines, hjje, Money::ToFen);
         if (texts[4] == QLatin1String("0"))
             texts[4].clear();
         return texts;
@@ -80,14 +85,6 @@ class TestStoredForms : public QObject
         for (const char* field : kAmountFields)
             texts << f->text(QLatin1String(field));
         return texts << f->text(QStringLiteral("Edit8"));
-    }
-
-    static QStringList storedTexts(const StoredMoney& lines, double hjje)
-    {
-        QStringList texts;
-        for (const StoredLine& line : lines)
-            texts << rtl::FloatToStr(line.je);
-        return texts << rtl::FloatToStr(hjje);
     }
 
     void listAll()
@@ -140,7 +137,7 @@ private slots:
         store(2, lines, hjje);
         listAll();
         page().BitBtn7->click();
-        QCOMPARE(entryMoney(), storedTexts(lines, hjje));
+        QCOMPARE(entryMoney(), moneyTexts(lines, hjje, Money::AsStored));
         QCOMPARE(f->text(QStringLiteral("Edit7")), capitals);
         for (int line = 0; line < 5; ++line) {
             QCOMPARE(f->form().line(line).quantity->text(), rtl::FloatToStr(lines[line].sl));
@@ -149,7 +146,7 @@ private slots:
 
         f->page().BitBtn3->click();
         QCOMPARE(script->texts(), QStringList());
-        QCOMPARE(money(QStringLiteral("wy_djb"), 2), toFen(lines, hjje));
+        QCOMPARE(money(QStringLiteral("wy_djb"), 2), moneyTexts(lines, hjje, Money::ToFen));
     }
 
     // Batch print and batch PDF put the stored money into the print buffer, after a form whose every
