@@ -171,7 +171,7 @@ private slots:
         QVERIFY(!GlobalSettings);
         QCOMPARE(script.boxes().size(), 1);
         QCOMPARE(script.boxes().first().kind, shell::Box::Error);
-        QCOMPARE(script.boxes().first().text, QStringLiteral("文件“%1”正被另一个程序使用，请稍后再试。").arg(folder.iniFile()));
+        QCOMPARE(script.boxes().first().text, inUseMessage(folder.iniFile()));
         QCOMPARE(readBytes(folder.iniFile()), before);
     }
 

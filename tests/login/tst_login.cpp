@@ -23,11 +23,6 @@ class TestLogin : public QObject
     }
 
     // Shows the dialog as the start-up does, types code and password, presses Enter in the password.
-    static QString inUseMessage(const QString& fileName)
-    {
-        return QStringLiteral("文件“%1”正被另一个程序使用，请稍后再试。").arg(fileName);
-    }
-
     static void typeAndEnter(const QString& code, const QString& password)
     {
         Formdl->ComboBox1->setEditText(code);

@@ -178,7 +178,7 @@ private slots:
         const QList<shell::Box> boxes = save();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes.first().kind, shell::Box::Error);
-        QCOMPARE(boxes.first().text, QStringLiteral("文件“%1”正被另一个程序使用，请稍后再试。").arg(f->folder.iniFile()));
+        QCOMPARE(boxes.first().text, inUseMessage(f->folder.iniFile()));
         QCOMPARE(storedForms(), before);
         QCOMPARE(f->printDialogs, 0);
         QCOMPARE(f->form().Edit14.text(), QStringLiteral("备注"));

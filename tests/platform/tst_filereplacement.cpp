@@ -409,7 +409,7 @@ private slots:
             QVERIFY(raised.fileInUse());
             error = raised.message();
         }
-        QCOMPARE(error, refused ? QStringLiteral("文件“%1”正被另一个程序使用，请稍后再试。").arg(name) : QString());
+        QCOMPARE(error, refused ? inUseMessage(name) : QString());
         QCOMPARE(shown, refused ? QList<bool>({true, false}) : QList<bool>());
         QCOMPARE(readBytes(name), QByteArray(refused || operation == QLatin1String("read") ? "old" : "old and new"));
         QCOMPARE(filesIn(m_dir.path()), QStringList{QStringLiteral("quorvi.ini")});

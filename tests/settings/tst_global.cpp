@@ -402,7 +402,7 @@ private slots:
         std::optional<LockedFolder> locked;
         if (folderRefusesNewFiles)
             locked.emplace(m_dir.path(), iniFile());
-        const QString inUse = QStringLiteral("文件“%1”正被另一个程序使用，请稍后再试。").arg(iniFile());
+        const QString inUse = inUseMessage(iniFile());
         shell::Script script;
         auto settings = std::make_unique<TGlobal>(); // read before the file is held
         const HeldLock lock(iniFile());

@@ -287,6 +287,11 @@ WriteOverOlderFile writeOverOlderFile(const QString& fileName, bool fullDisk, co
     return outcome;
 }
 
+QString inUseMessage(const QString& fileName)
+{
+    return QStringLiteral("文件“%1”正被另一个程序使用，请稍后再试。").arg(fileName);
+}
+
 QString raisedBy(const std::function<void()>& action)
 {
     try {

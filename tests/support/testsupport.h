@@ -198,6 +198,9 @@ inline const QByteArray kOlderFile = "the older file";
 WriteOverOlderFile writeOverOlderFile(const QString& fileName, bool fullDisk, const std::function<void()>& write,
                                       const QByteArray& older = kOlderFile);
 
+// The message that another program keeps the file locked for longer than the program waits.
+QString inUseMessage(const QString& fileName);
+
 // Runs the action; the message of the program's error that it raised, empty when it raised none.
 QString raisedBy(const std::function<void()>& action);
 

@@ -397,7 +397,7 @@ private slots:
         const HeldLock lock(fileName);
         QVERIFY(lock.held());
         QCOMPARE(raisedBy([&] { XlsEnd(XlsBegin(fileName)); }),
-                 QStringLiteral("文件“%1”正被另一个程序使用，请稍后再试。").arg(fileName));
+                 inUseMessage(fileName));
         QCOMPARE(readBytes(fileName), QByteArray("old contents"));
     }
 
