@@ -40,6 +40,16 @@ bool writeInPieces(FileReplacement& file, const QByteArray& content, int pieces)
     return true;
 }
 
+// Adds " and new" to the file's content, which is read under the write's own lock, writing in place
+// where the folder refuses new files; raises the write's error.
+void addToTheFile(const QString& name)
+{
+    FileReplacement file(name, FileReplacement::InPlace::WhereFolderRefuses);
+    QByteArray content;
+    if (!file.open() || !file.readOldContent(content) || !file.write(content + " and new") || !file.commit())
+        throw file.error(QStringLiteral("write"));
+}
+
 }
 
 // The one way the program replaces a file: whole, in its place, or not at all with the system's
@@ -396,14 +406,12 @@ private slots:
         QVERIFY(lock.held());
         QString error;
         try {
-            QByteArray content;
             if (operation == QLatin1String("read")) {
+                QByteArray content;
                 QVERIFY(readWholeFile(name, content));
                 QCOMPARE(content, QByteArray("old"));
             } else {
-                FileReplacement file(name, FileReplacement::InPlace::WhereFolderRefuses);
-                if (!file.open() || !file.readOldContent(content) || !file.write(content + " and new") || !file.commit())
-                    throw file.error(QStringLiteral("write"));
+                addToTheFile(name);
             }
         } catch (const EInOutError& raised) {
             QVERIFY(raised.fileInUse());
@@ -431,13 +439,11 @@ private slots:
         HeldLock lock(name);
         QVERIFY(lock.held());
         lock.letGoAfter(std::chrono::milliseconds(200));
-        QByteArray content;
         if (read) {
+            QByteArray content;
             QVERIFY(readWholeFile(name, content));
         } else {
-            FileReplacement file(name, FileReplacement::InPlace::WhereFolderRefuses);
-            QVERIFY2(file.open() && file.readOldContent(content) && file.write(content + " and new") && file.commit(),
-                     qPrintable(file.errorString()));
+            QCOMPARE(raisedBy([&] { addToTheFile(name); }), QString());
         }
         QCOMPARE(readBytes(name), QByteArray(read ? "old" : "old and new"));
     }
