@@ -33,9 +33,15 @@ public:
     {
         delete Formmain;
         Formmain = new TFormmain;
+        startUpPages();
+        show();
+    }
+
+    // The start-up of the entry page and the query page, as the login runs it.
+    void startUpPages()
+    {
         Formmain->entry->StartUp();
         Formmain->records->StartUp();
-        show();
     }
 
     ProgramFolder folder;

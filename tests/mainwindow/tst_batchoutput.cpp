@@ -99,8 +99,7 @@ private slots:
     void init()
     {
         f = std::make_unique<EntryFixture>();
-        f->page().StartUp();
-        page().StartUp();
+        f->startUpPages();
         script = std::make_unique<shell::Script>();
         progress.clear();
         connect(page().ssbb2, &QStatusBar::messageChanged, this, [this](const QString& text) { progress << text; });

@@ -97,8 +97,7 @@ private slots:
     void init()
     {
         f = std::make_unique<EntryFixture>();
-        f->page().StartUp();
-        page().StartUp();
+        f->startUpPages();
         script = std::make_unique<shell::Script>();
     }
     void cleanup()
