@@ -66,6 +66,7 @@ EntryForm::Line EntryForm::line(int index)
 
 void EntryForm::BitBtn1Click()
 {
+    m_storedMoney.clear();
     for (TextField* field : {&Edit1, &Edit2, &Edit3, &Edit4, &Edit5, &Edit6, &Edit7, &Edit8, &Edit9, &Edit10, &Edit11,
                              &Edit12, &Edit42, &ComboBox1, &ComboBox2, &ComboBox3, &ComboBox4, &ComboBox5, &ComboBox6,
                              &ComboBox7, &ComboBox8, &ComboBox9, &ComboBox11, &Edit25, &Edit26, &Edit27, &Edit28, &Edit38})
@@ -104,16 +105,26 @@ void EntryForm::LoadDocumentToEntry()
 
 void EntryForm::putBack(const Query& qwycx)
 {
+    m_storedMoney.clear();
     for (const DocumentColumn& column : DocumentColumns) {
-        const QString text = qwycx.fieldByName(QLatin1String(column.name)).asString();
+        const Field stored = qwycx.fieldByName(QLatin1String(column.name));
+        const QString text = stored.asString();
         if (column.kind == ColumnKind::PaymentMethod) {
             // A method that is none of the four leaves the checked one as it was.
             if (const int method = PaymentMethods.indexOf(text); method >= 0)
                 PaymentMethod = method;
         } else if (column.kind != ColumnKind::Initials) {
             (this->*column.field).setText(text);
+            if (column.kind == ColumnKind::Amount)
+                m_storedMoney.insert(&(this->*column.field), {text, stored.value()});
         }
     }
+}
+
+QVariant EntryForm::storedMoney(const TextField& amountOrTotal) const
+{
+    const auto stored = m_storedMoney.constFind(&amountOrTotal);
+    return stored != m_storedMoney.cend() && stored->text == amountOrTotal.text() ? stored->value : QVariant();
 }
 
 void EntryForm::FillPayerList()

@@ -2,7 +2,9 @@
 
 #include "textfield.h"
 
+#include <QHash>
 #include <QStringList>
+#include <QVariant>
 
 class Query;
 
@@ -64,6 +66,10 @@ public:
     // line arithmetic held, so that the amounts and the total are the stored ones whatever the
     // quantities and prices; the capitals then follow the stored total.
     void LoadDocumentToEntry();
+    // What the loaded form stored in an amount or the total, while the field still shows the text
+    // it was put back with, so that a save keeps money the operator left alone exactly as stored;
+    // invalid for a new form and once the text changed.
+    QVariant storedMoney(const TextField& amountOrTotal) const;
     // The payer list, from the payer units.
     void FillPayerList();
     // The five unit lists, each the distinct units of the collection items.
@@ -96,4 +102,11 @@ private:
     void Edit8Change();
 
     bool m_loading = false; // a stored form is being put back
+
+    struct StoredMoney
+    {
+        QString text;   // as the field was put back
+        QVariant value; // as the database holds it
+    };
+    QHash<const TextField*, StoredMoney> m_storedMoney; // of the loaded form
 };

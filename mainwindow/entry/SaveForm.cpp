@@ -29,12 +29,19 @@ void checkRequiredFields(EntryForm& form)
         Refuse(QStringLiteral("征收项目不能全为空！"));
 }
 
-// Every column's value, converted in the order of the columns before anything is stored.
+// Every column's value, converted in the order of the columns before anything is stored. An amount
+// or total that the operator left as a loaded form had it keeps its stored value, also where an
+// earlier version stored it unrounded: saving a form unchanged never moves its money.
 ColumnValues columnValues(const EntryForm& form)
 {
     ColumnValues values;
-    for (const DocumentColumn& column : DocumentColumns)
-        values.append({QLatin1String(column.name), ColumnValue(column, form)});
+    for (const DocumentColumn& column : DocumentColumns) {
+        QVariant value = ColumnValue(column, form);
+        if (column.kind == ColumnKind::Amount)
+            if (const QVariant stored = form.storedMoney(form.*column.field); stored.isValid())
+                value = stored;
+        values.append({QLatin1String(column.name), value});
+    }
     return values;
 }
 

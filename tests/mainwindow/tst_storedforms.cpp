@@ -145,7 +145,53 @@ private slots:
 
         f->page().BitBtn3->click();
         QCOMPARE(script->texts(), QStringList());
-        QCOMPARE(money(QStringLiteral("wy_djb"), 2), moneyTexts(lines, hjje, Money::ToFen));
+        QCOMPARE(money(QStringLiteral("wy_djb"), 2), moneyTexts(lines, hjje, Money::AsStored));
+    }
+
+    // Money the operator changes on a loaded form goes to the fen, as on a new form; the amounts left
+    // alone keep their stored value, and the total follows the printed amounts.
+    void changedMoneyGoesToTheFen_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("saved"); // je1 to je5, hjje
+        QTest::newRow("an amount typed") << "Edit5" << "2.675"
+                                         << QStringList{"0.125", "1.005", "2.67", "-50.5", "0", "-46.71"};
+        QTest::newRow("an amount typed again as loaded") << "Edit3" << "0.125"
+                                                         << QStringList{"0.125", "1.005", "0", "-50.5", "0", "-49.38"};
+        QTest::newRow("a priced line's quantity") << "Edit30" << "2"
+                                                  << QStringList{"0.125", "0.67", "0", "-50.5", "0", "-49.71"};
+    }
+    void changedMoneyGoesToTheFen()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, saved);
+        const StoredLine none{0, 0, 0};
+        store(2, {{0, 0, 0.125}, {3, 0.335, 1.005}, none, {0, 0, -50.5}, none}, -49.37);
+        listAll();
+        page().BitBtn7->click();
+        f->type(field, typed);
+        f->page().BitBtn3->click();
+        QCOMPARE(script->texts(), QStringList());
+        QCOMPARE(money(QStringLiteral("wy_djb"), 2), saved);
+    }
+
+    // 新增 after 修改 starts a form of its own: the money typed there goes to the fen, even where it
+    // reads as the loaded form's did.
+    void newFormAfterChange()
+    {
+        store(2, {{0, 0, 0.125}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, 0.125);
+        listAll();
+        page().BitBtn7->click();
+        f->page().BitBtn1->click();
+        f->form().ComboBox1.setText(QStringLiteral("长沙市财政局"));
+        f->form().Edit25.setText(QStringLiteral("工本费"));
+        f->type(QStringLiteral("Edit3"), QStringLiteral("0.125"));
+        const QString number = f->text(QStringLiteral("Edit13"));
+        f->page().BitBtn3->click();
+        QCOMPARE(script->texts(), QStringList());
+        QCOMPARE(money(QStringLiteral("wy_djb"), number.toInt()), (QStringList{"0.12", "0", "0", "0", "0", "0.12"}));
     }
 
     // Batch print and batch PDF put the stored money into the print buffer, after a form whose every
