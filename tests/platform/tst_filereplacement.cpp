@@ -303,7 +303,7 @@ private slots:
         QFETCH(bool, written);
         const QByteArray older = QByteArray("[Judge]\nss_czy=005\n").repeated(56);
         LockedFolderOnFullDisk disk(kind, QStringLiteral("list.xls"), older);
-        QVERIFY2(disk.why().isEmpty(), qPrintable(disk.why()));
+        LAY_OUT_OR_SKIP(disk);
         std::optional<FallocateRefusal> noFallocate;
         if (!fallocate)
             noFallocate.emplace();

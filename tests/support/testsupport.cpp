@@ -132,7 +132,20 @@ void HeldLock::letGoAfter(std::chrono::milliseconds delay)
     });
 }
 
+namespace {
+constexpr char kSmallDiskOptions[] = "size=256k,mode=0700";
+}
+
 SmallDisk::SmallDisk()
+    : m_mountPoint(QDir::temp().filePath(
+          QStringLiteral("quorvi-small-disk-%1-%2").arg(QCoreApplication::applicationPid()).arg(quintptr(this))))
+{
+    QDir().mkpath(m_mountPoint);
+    if (!mountHere())
+        mountThroughHelper();
+}
+
+bool SmallDisk::mountHere()
 {
     // A mount namespace of this process's own, so that the disk goes when the process ends however
     // it ends, and nothing of it reaches the machine's other processes.
@@ -141,19 +154,53 @@ SmallDisk::SmallDisk()
             return errno;
         return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 ? 0 : errno;
     }();
-    m_path = QDir::temp().filePath(QStringLiteral("quorvi-small-disk-%1-%2").arg(QCoreApplication::applicationPid()).arg(quintptr(this)));
-    QDir().mkpath(m_path);
-    if (separated == 0 && ::mount("tmpfs", QFile::encodeName(m_path).constData(), "tmpfs", 0, "size=256k,mode=0700") == 0)
-        m_mounted = true;
+    int error = separated;
+    if (error == 0 && ::mount("tmpfs", QFile::encodeName(m_mountPoint).constData(), "tmpfs", 0, kSmallDiskOptions) != 0)
+        error = errno;
+    if (error == 0)
+        m_path = m_mountPoint;
     else
-        m_why = QStringLiteral("no tmpfs can be mounted here: ") + qt_error_string(separated ? separated : errno);
+        m_why = QStringLiteral("no tmpfs can be mounted here: ") + qt_error_string(error);
+    return error == 0;
+}
+
+bool SmallDisk::mountThroughHelper()
+{
+    // The helper says "mounted" once the disk is there, then reads its input until this process
+    // closes it, in the destructor or by ending.
+    m_helper = std::make_unique<QProcess>();
+    m_helper->start(QStringLiteral("unshare"),
+                    {QStringLiteral("--user"), QStringLiteral("--map-root-user"), QStringLiteral("--mount"),
+                     QStringLiteral("sh"), QStringLiteral("-c"),
+                     QStringLiteral("mount -t tmpfs -o %1 tmpfs \"$0\" && echo mounted && exec cat >/dev/null")
+                         .arg(QLatin1String(kSmallDiskOptions)),
+                     m_mountPoint});
+    const bool mounted = m_helper->waitForReadyRead(10000) && m_helper->readLine().trimmed() == "mounted";
+    if (mounted) {
+        m_path = QStringLiteral("/proc/%1/root%2").arg(m_helper->processId()).arg(m_mountPoint);
+        m_why.clear();
+    } else {
+        m_helper->kill();
+        m_helper->waitForFinished(10000);
+        const QString helperSaid = QString::fromLocal8Bit(m_helper->readAllStandardError()).trimmed();
+        m_why += QStringLiteral("; nor by a helper in a user namespace: ")
+            + (helperSaid.isEmpty() ? m_helper->errorString() : helperSaid);
+        m_helper.reset();
+    }
+    return mounted;
 }
 
 SmallDisk::~SmallDisk()
 {
-    if (m_mounted)
-        ::umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
-    QDir().rmdir(m_path);
+    if (m_helper) {
+        m_helper->closeWriteChannel();
+        if (!m_helper->waitForFinished(10000))
+            m_helper->kill();
+        m_helper->waitForFinished(10000);
+    } else if (mounted()) {
+        ::umount2(QFile::encodeName(m_mountPoint).constData(), MNT_DETACH);
+    }
+    QDir().rmdir(m_mountPoint);
 }
 
 QString SmallDisk::filePath(const QString& name) const { return QDir(m_path).filePath(name); }
@@ -182,11 +229,11 @@ LockedFolderOnFullDisk::LockedFolderOnFullDisk(Kind kind, const QString& name, c
 {
     if (kind == NoSpaceLeft) {
         m_smallDisk = std::make_unique<SmallDisk>();
-        m_why = m_smallDisk->why();
+        m_unavailable = m_smallDisk->why();
     }
     m_folder = m_smallDisk ? m_smallDisk->filePath(QStringLiteral("locked")) : m_plainDisk.filePath(QStringLiteral("locked"));
     m_fileName = QDir(m_folder).filePath(name);
-    if (!m_why.isEmpty())
+    if (!m_unavailable.isEmpty())
         return;
     if (!QDir().mkpath(m_folder) || !writeBytes(m_fileName, older))
         m_why = QStringLiteral("cannot lay out ") + m_fileName;

@@ -16,6 +16,8 @@
 #include <sys/resource.h>
 #include <thread>
 
+class QProcess;
+
 // Runs an action on the next modal window that opens (from a zero-time timer), so that a test can
 // call a function that shows a dialog with exec() and answer the dialog from inside it.
 void whenModal(std::function<void(QWidget* dialog)> action);
@@ -103,9 +105,12 @@ private:
     std::thread m_letGo;
 };
 
-// A folder on a disk of its own, a small tmpfs mounted where only this process sees it, that can be
-// filled up for writes onto a really full disk. Mounting needs the administrator's right; without it
-// mounted() is false and why() says so.
+// A folder on a disk of its own, a small tmpfs that no other program sees, that can be filled up for
+// writes onto a really full disk. With the administrator's right this process mounts it in a mount
+// namespace of its own. Without it, a helper mounts it in a user and mount namespace of its own (as
+// Debian allows ordinary users) and this process reaches it through the helper's view of the file
+// system, /proc/<helper>/root; the helper ends when this process does, however it ends. Where
+// neither works, mounted() is false and why() says so.
 class SmallDisk
 {
 public:
@@ -114,15 +119,19 @@ public:
     SmallDisk(const SmallDisk&) = delete;
     SmallDisk& operator=(const SmallDisk&) = delete;
 
-    bool mounted() const { return m_mounted; }
+    bool mounted() const { return !m_path.isEmpty(); }
     const QString& why() const { return m_why; }
     QString filePath(const QString& name) const;
     // Fills the disk with a file of its own, so that no byte more finds room.
     void fill();
 
 private:
-    QString m_path;
-    bool m_mounted = false;
+    bool mountHere();
+    bool mountThroughHelper();
+
+    QString m_mountPoint;
+    QString m_path; // where this process reaches the disk; empty while none is mounted
+    std::unique_ptr<QProcess> m_helper;
     QString m_why;
 };
 
@@ -139,6 +148,8 @@ public:
     LockedFolderOnFullDisk(const LockedFolderOnFullDisk&) = delete;
     LockedFolderOnFullDisk& operator=(const LockedFolderOnFullDisk&) = delete;
 
+    // Empty where this machine can give a really full disk; else why not.
+    const QString& unavailable() const { return m_unavailable; }
     // Empty when the folder could be laid out; else why not.
     const QString& why() const { return m_why; }
     const QString& fileName() const { return m_fileName; }
@@ -155,8 +166,18 @@ private:
     std::unique_ptr<SmallDisk> m_smallDisk;
     QString m_folder;
     QString m_fileName;
+    QString m_unavailable;
     QString m_why;
 };
+
+// In a test function: skips the row where this machine cannot give a really full disk, and fails
+// where the folder could not be laid out.
+#define LAY_OUT_OR_SKIP(disk)                                                                      \
+    do {                                                                                           \
+        if (!(disk).unavailable().isEmpty())                                                       \
+            QSKIP(qPrintable((disk).unavailable()));                                               \
+        QVERIFY2((disk).why().isEmpty(), qPrintable((disk).why()));                                \
+    } while (false)
 
 // What killed writes and the operator left beside a file, and a second writer of the file at work:
 // two temporary files of the program's form (".<name>.quorvi-tmp-" and six letters or digits, one
