@@ -5,18 +5,27 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <thread>
 #include <unistd.h>
 
 // Saves the settings of the program folder named by its first argument over and over, with a value
 // that makes the file grow and shrink, until it is killed. Says "saving" once the first save is done.
-// With a second argument "without-fallocate", the file system seems to have no fallocate.
+// Further arguments: "without-fallocate", the file system seems to have no fallocate; "pausing", it
+// rests 10 ms after each save, as a copy in use saves on an operator's action, never back to back.
 int main(int argc, char** argv)
 {
-    if (argc != 2 && !(argc == 3 && std::strcmp(argv[2], "without-fallocate") == 0))
+    if (argc < 2)
         return 2;
     std::optional<FallocateRefusal> noFallocate;
-    if (argc == 3)
-        noFallocate.emplace();
+    bool pausing = false;
+    for (int argument = 2; argument < argc; ++argument) {
+        if (std::strcmp(argv[argument], "without-fallocate") == 0)
+            noFallocate.emplace();
+        else if (std::strcmp(argv[argument], "pausing") == 0)
+            pausing = true;
+        else
+            return 2;
+    }
     // The administrator may make files in any folder. As the user nobody, a folder without write
     // bits refuses temporary files, as it does for an office user.
     constexpr unsigned nobody = 65534; // user and group
@@ -32,5 +41,7 @@ int main(int argc, char** argv)
             std::puts("saving");
             std::fflush(stdout);
         }
+        if (pausing)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }

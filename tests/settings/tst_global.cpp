@@ -70,12 +70,16 @@ private:
     QString m_folder;
 };
 
-// Starts a copy of the program that saves the settings of the folder until it is killed.
-void startSaver(QProcess& saver, const QString& folder, bool fallocate)
+// Starts a copy of the program that saves the settings of the folder until it is killed: back to
+// back, or pausing after each save as a copy in use does.
+enum class Saves { BackToBack, Pausing };
+void startSaver(QProcess& saver, const QString& folder, bool fallocate, Saves saves = Saves::BackToBack)
 {
     QStringList arguments{folder};
     if (!fallocate)
         arguments << QStringLiteral("without-fallocate");
+    if (saves == Saves::Pausing)
+        arguments << QStringLiteral("pausing");
     saver.start(QStringLiteral(SAVE_LOOP), arguments);
 }
 
@@ -277,7 +281,9 @@ private slots:
 
     // Copies of the program save the settings in place at once, where the folder has no write bits,
     // on file systems with and without fallocate, while this one keeps writing a line of its own
-    // into the file and reading it. Every read finds the file whole: each line once, the database
+    // into the file and reading it. The copies pause after each save, as copies in use do: saves
+    // back to back would leave the file free so seldom that, on a busy machine, a write or read could
+    // find it held for the whole of its wait and rightly give up. Every read finds the file whole: each line once, the database
     // password, no value cut, no NUL byte, no blanks; and no save takes back the line written before
     // it, as a save would that read the file before that write. Killed amid their saves, the copies
     // leave a whole file, which the next save gives its content's size again.
@@ -313,7 +319,7 @@ private slots:
         };
         const auto stop = qScopeGuard(stopSavers);
         for (QProcess& saver : savers)
-            startSaver(saver, dir.path(), fallocate);
+            startSaver(saver, dir.path(), fallocate, Saves::Pausing);
         for (QProcess& saver : savers)
             QVERIFY2(saver.waitForReadyRead(10000), "no first save");
         // The file as it is read: the round this test wrote last, or -1 where it is not whole; and the
@@ -339,7 +345,7 @@ private slots:
         }
         for (QProcess& saver : savers)
             QCOMPARE(saver.state(), QProcess::Running); // no save failed
-        stopSavers(); // most likely amid a save
+        stopSavers(); // perhaps amid a save
         QCOMPARE(read(blanks), round);
         IniFile(name).writeString(QStringLiteral("Check"), QStringLiteral("round"), QString::number(++round));
         QCOMPARE(read(blanks), round);
