@@ -282,11 +282,12 @@ private slots:
     // Copies of the program save the settings in place at once, where the folder has no write bits,
     // on file systems with and without fallocate, while this one keeps writing a line of its own
     // into the file and reading it. The copies pause after each save, as copies in use do: saves
-    // back to back would leave the file free so seldom that, on a busy machine, a write or read could
-    // find it held for the whole of its wait and rightly give up. Every read finds the file whole: each line once, the database
-    // password, no value cut, no NUL byte, no blanks; and no save takes back the line written before
-    // it, as a save would that read the file before that write. Killed amid their saves, the copies
-    // leave a whole file, which the next save gives its content's size again.
+    // back to back would leave the file free so seldom that, on a busy machine, a write or read
+    // could find it held for the whole of its wait and rightly give up. Every read finds the file
+    // whole: each line once, the database password, no value cut, no NUL byte, no blanks; and no
+    // save takes back the line written before it, as a save would that read the file before that
+    // write. Killed amid their saves, the copies leave a whole file, which the next save gives its
+    // content's size again.
     void savesAtOnceKeepTheFileWhole_data()
     {
         QTest::addColumn<bool>("fallocate");

@@ -141,11 +141,16 @@ SmallDisk::SmallDisk()
           QStringLiteral("quorvi-small-disk-%1-%2").arg(QCoreApplication::applicationPid()).arg(quintptr(this))))
 {
     QDir().mkpath(m_mountPoint);
-    if (!mountHere())
-        mountThroughHelper();
+    const QString notHere = mountHere();
+    if (notHere.isEmpty())
+        return;
+    const QString notThroughHelper = mountThroughHelper();
+    if (!notThroughHelper.isEmpty())
+        m_why = QStringLiteral("no tmpfs can be mounted here: %1; nor by a helper in a user namespace: %2")
+                    .arg(notHere, notThroughHelper);
 }
 
-bool SmallDisk::mountHere()
+QString SmallDisk::mountHere()
 {
     // A mount namespace of this process's own, so that the disk goes when the process ends however
     // it ends, and nothing of it reaches the machine's other processes.
@@ -154,17 +159,15 @@ bool SmallDisk::mountHere()
             return errno;
         return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 ? 0 : errno;
     }();
-    int error = separated;
-    if (error == 0 && ::mount("tmpfs", QFile::encodeName(m_mountPoint).constData(), "tmpfs", 0, kSmallDiskOptions) != 0)
-        error = errno;
-    if (error == 0)
-        m_path = m_mountPoint;
-    else
-        m_why = QStringLiteral("no tmpfs can be mounted here: ") + qt_error_string(error);
-    return error == 0;
+    if (separated != 0)
+        return qt_error_string(separated);
+    if (::mount("tmpfs", QFile::encodeName(m_mountPoint).constData(), "tmpfs", 0, kSmallDiskOptions) != 0)
+        return qt_error_string(errno);
+    m_path = m_mountPoint;
+    return {};
 }
 
-bool SmallDisk::mountThroughHelper()
+QString SmallDisk::mountThroughHelper()
 {
     // The helper says "mounted" once the disk is there, then reads its input until this process
     // closes it, in the destructor or by ending.
@@ -175,19 +178,16 @@ bool SmallDisk::mountThroughHelper()
                      QStringLiteral("mount -t tmpfs -o %1 tmpfs \"$0\" && echo mounted && exec cat >/dev/null")
                          .arg(QLatin1String(kSmallDiskOptions)),
                      m_mountPoint});
-    const bool mounted = m_helper->waitForReadyRead(10000) && m_helper->readLine().trimmed() == "mounted";
-    if (mounted) {
+    if (m_helper->waitForReadyRead(10000) && m_helper->readLine().trimmed() == "mounted") {
         m_path = QStringLiteral("/proc/%1/root%2").arg(m_helper->processId()).arg(m_mountPoint);
-        m_why.clear();
-    } else {
-        m_helper->kill();
-        m_helper->waitForFinished(10000);
-        const QString helperSaid = QString::fromLocal8Bit(m_helper->readAllStandardError()).trimmed();
-        m_why += QStringLiteral("; nor by a helper in a user namespace: ")
-            + (helperSaid.isEmpty() ? m_helper->errorString() : helperSaid);
-        m_helper.reset();
+        return {};
     }
-    return mounted;
+    m_helper->kill();
+    m_helper->waitForFinished(10000);
+    const QString helperSaid = QString::fromLocal8Bit(m_helper->readAllStandardError()).trimmed();
+    const QString why = helperSaid.isEmpty() ? m_helper->errorString() : helperSaid;
+    m_helper.reset();
+    return why;
 }
 
 SmallDisk::~SmallDisk()

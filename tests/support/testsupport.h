@@ -126,8 +126,9 @@ public:
     void fill();
 
 private:
-    bool mountHere();
-    bool mountThroughHelper();
+    // Each mounts the disk and gives an empty text, or gives why it could not.
+    QString mountHere();
+    QString mountThroughHelper();
 
     QString m_mountPoint;
     QString m_path; // where this process reaches the disk; empty while none is mounted
